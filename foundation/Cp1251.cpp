@@ -49,8 +49,51 @@ const Utf8Table& utf8Table() {
     return table;
 }
 
-// Decodes one UTF-8 character at text[pos]; advances pos. Returns U+FFFD and sets ok=false
-// on malformed input.
+std::string describe(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string shown;
+    if (c != 0xFFFD && c >= 0x20) {
+        // Show the character itself next to its code.
+        if (c < 0x800) {
+            shown += static_cast<char>(0xC0 | (c >> 6));
+            shown += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            shown += static_cast<char>(0xE0 | (c >> 12));
+            shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            shown += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            shown += static_cast<char>(0xF0 | (c >> 18));
+            shown += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            shown += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return "Символът „" + shown + "“ (" + code + ") не може да бъде записан в кодова таблица 1251.";
+    }
+    return "Текстът не е валиден UTF-8.";
+}
+
+} // namespace
+
+char32_t toUnicode(unsigned char byte) noexcept {
+    if (byte < 0x80)
+        return byte;
+    if (byte >= 0xC0)
+        return 0x0410 + (byte - 0xC0);
+    return kHigh[byte - 0x80];
+}
+
+int fromUnicode(char32_t ch) noexcept {
+    if (ch < 0x80)
+        return static_cast<int>(ch);
+    if (ch >= 0x0410 && ch <= 0x044F)
+        return static_cast<int>(0xC0 + (ch - 0x0410));
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == ch)
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
 char32_t decodeUtf8(std::string_view text, size_t& pos, bool& ok) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char b0 = byte(pos);
@@ -99,51 +142,6 @@ char32_t decodeUtf8(std::string_view text, size_t& pos, bool& ok) {
         return 0xFFFD;
     }
     return c;
-}
-
-std::string describe(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    std::string shown;
-    if (c != 0xFFFD && c >= 0x20) {
-        // Show the character itself next to its code.
-        if (c < 0x800) {
-            shown += static_cast<char>(0xC0 | (c >> 6));
-            shown += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            shown += static_cast<char>(0xE0 | (c >> 12));
-            shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            shown += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            shown += static_cast<char>(0xF0 | (c >> 18));
-            shown += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            shown += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        return "Символът „" + shown + "“ (" + code + ") не може да бъде записан в кодова таблица 1251.";
-    }
-    return "Текстът не е валиден UTF-8.";
-}
-
-} // namespace
-
-char32_t toUnicode(unsigned char byte) noexcept {
-    if (byte < 0x80)
-        return byte;
-    if (byte >= 0xC0)
-        return 0x0410 + (byte - 0xC0);
-    return kHigh[byte - 0x80];
-}
-
-int fromUnicode(char32_t ch) noexcept {
-    if (ch < 0x80)
-        return static_cast<int>(ch);
-    if (ch >= 0x0410 && ch <= 0x044F)
-        return static_cast<int>(0xC0 + (ch - 0x0410));
-    for (size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == ch)
-            return static_cast<int>(0x80 + i);
-    return -1;
 }
 
 void appendUtf8(std::string& out, std::string_view cp1251) {

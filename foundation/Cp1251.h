@@ -22,6 +22,10 @@ char32_t toUnicode(unsigned char byte) noexcept;
 // The CP1251 byte of a Unicode character, or -1 when the code page has none.
 int fromUnicode(char32_t ch) noexcept;
 
+// Decodes the UTF-8 character at text[pos] and advances pos past it. On malformed input
+// returns U+FFFD, sets ok to false and advances past the offending bytes.
+char32_t decodeUtf8(std::string_view text, size_t& pos, bool& ok);
+
 // CP1251 bytes -> UTF-8. Never fails.
 std::string toUtf8(std::string_view cp1251);
 // Appends the UTF-8 form of CP1251 bytes to out (no allocation when out has room).
