@@ -2,11 +2,17 @@
 // A typed database value: what a parameter holds and what a column of a row gives.
 // Text is UTF-8 inside the program; the driver layer converts to and from CP1251.
 
+#include "foundation/Exception.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vendaria {
+
+// A value that cannot be converted to the requested type (text that does not parse, a
+// blob read as a number, an impossible date).
+VENDARIA_EXCEPTION(EValueConversion, Exception);
 
 enum class DataType : std::uint8_t {
     Unknown,
@@ -91,6 +97,9 @@ public:
     // The raw text or blob bytes without conversion (empty for other types).
     const std::string& bytes() const noexcept { return m_text; }
 
+    // Equal when both are null, or both hold the same content: integers (and booleans)
+    // compare with integers and floats by number, texts with texts, blobs with blobs,
+    // dates, date-times and times each with their own kind.
     bool operator==(const Value& other) const;
 
 private:

@@ -1,0 +1,476 @@
+#include "data/SimpleDatabase.h"
+
+#include "data/SimpleExceptions.h"
+#include "data/SimpleParam.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace vendaria {
+
+namespace {
+
+std::atomic<bool> g_debug{false};
+
+std::mutex& hooksMutex() {
+    static std::mutex m;
+    return m;
+}
+std::function<void(bool)>& debugListener() {
+    static std::function<void(bool)> listener;
+    return listener;
+}
+TSimpleDatabase::ConnectionFactory& connectionFactory() {
+    static TSimpleDatabase::ConnectionFactory factory;
+    return factory;
+}
+
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+const char* const kBadDialect = "Грешен тип за база данни!!!";
+
+} // namespace
+
+int DialectFromName(const std::string& name) {
+    std::string n = upperAscii(name);
+    if (n == "FIREBIRD")
+        return dtFirebird;
+    if (n == "POSTGRE" || n == "POSTGRES")
+        return dtPostgre;
+    if (n == "ORACLE")
+        return dtOracle;
+    return dtUnknown;
+}
+
+namespace {
+// The by-name constructor accepts exactly the three names of the dialect table.
+int dialectFromConstructorName(const std::string& name) {
+    std::string n = upperAscii(name);
+    if (n == "FIREBIRD")
+        return dtFirebird;
+    if (n == "ORACLE")
+        return dtOracle;
+    if (n == "POSTGRE")
+        return dtPostgre;
+    return dtUnknown;
+}
+} // namespace
+
+TSimpleDatabase::TSimpleDatabase(const std::string& dialectName)
+    : TSimpleDatabase(dialectFromConstructorName(dialectName)) {}
+
+TSimpleDatabase::TSimpleDatabase(int dialect) : m_dialect(dialect) {
+    switch (dialect) {
+    case dtFirebird:
+        m_charSet = "win1251";
+        m_port = 3050;
+        break;
+    case dtPostgre:
+        m_port = 5432;
+        m_schemaName = "public";
+        break;
+    case dtOracle:
+        m_port = 0;
+        break;
+    default:
+        throw ESimpleDatabase(kBadDialect);
+    }
+    CreateConnection();
+}
+
+TSimpleDatabase::~TSimpleDatabase() {
+    if (m_connection) {
+        try {
+            if (m_connection->inTransaction())
+                m_connection->rollback();
+            m_connection->close();
+        } catch (...) {
+            // closing a broken connection must not throw out of a destructor
+        }
+    }
+}
+
+std::string TSimpleDatabase::firebirdDatabaseString(bool alwaysWithHost) const {
+    if (alwaysWithHost || !m_hostName.empty())
+        return m_hostName + "/" + std::to_string(m_port) + ":" + m_database;
+    return m_database;
+}
+
+void TSimpleDatabase::writeDriverNames(DriverParams& p) const {
+    switch (m_dialect) {
+    case dtFirebird:
+        p.set("DriverName", "Firebird");
+        p.set("GetDriverFunc", "getSQLDriverFirebird");
+        p.set("VendorLib", "libfbclient.so.2");
+        break;
+    case dtPostgre:
+        p.set("DriverName", "DevartPostgreSQL");
+        p.set("GetDriverFunc", "getSQLDriverPostgreSQL");
+        p.set("VendorLib", "libpq.so.5");
+        break;
+    case dtOracle:
+        p.set("DriverName", "Oracle");
+        p.set("GetDriverFunc", "getSQLDriverORACLE");
+        p.set("VendorLib", "libclntsh.so");
+        break;
+    }
+}
+
+void TSimpleDatabase::CreateConnection() {
+    auto& factory = connectionFactory();
+    m_connection = factory ? factory(m_dialect) : createDriverConnection(m_dialect);
+    ++m_generation;
+    DriverParams& p = m_connection->params();
+    // A driver may come with its own SSL mode (its configured default); it survives.
+    const std::string* presetSsl = p.find("SSLMode");
+    std::string sslMode = presetSsl ? *presetSsl : std::string();
+    p.clear();
+    if (!sslMode.empty())
+        p.set("SSLMode", sslMode);
+    writeDriverNames(p);
+    switch (m_dialect) {
+    case dtFirebird:
+        p.set("Database", firebirdDatabaseString(true));
+        p.set("User_Name", m_userName);
+        p.set("Password", m_password);
+        p.set("ServerCharSet", m_charSet);
+        p.set("SQLDialect", "3"); // always replaced by ApplyParams before a connection opens
+        p.set("WaitOnLocks", "True");
+        break;
+    case dtPostgre:
+        p.set("HostName", m_hostName);
+        p.set("DataBase", m_database);
+        p.set("SchemaName", m_schemaName);
+        p.set("User_Name", m_userName);
+        p.set("Password", m_password);
+        p.set("Server Port", std::to_string(m_port));
+        p.set("UseUnicode", "False");
+        if (!p.has("SSLMode"))
+            p.set("SSLMode", "PREFER");
+        break;
+    case dtOracle:
+        p.set("DataBase", m_database);
+        p.set("User_Name", m_userName);
+        p.set("Password", m_password);
+        break;
+    }
+}
+
+void TSimpleDatabase::ApplyParams(bool closeFirst) {
+    if (closeFirst && m_connection->isOpen())
+        m_connection->close();
+    DriverParams& p = m_connection->params();
+    switch (m_dialect) {
+    case dtFirebird:
+        p.set("Database", firebirdDatabaseString(false));
+        p.set("User_Name", m_userName);
+        p.set("Password", m_password);
+        p.set("ServerCharSet", m_charSet);
+        p.set("SQLDialect", std::to_string(m_sqlDialect));
+        break;
+    case dtPostgre:
+        p.set("HostName", m_hostName);
+        p.set("DataBase", m_database);
+        p.set("SchemaName", m_schemaName);
+        p.set("DriverName", "DevartPostgreSQL");
+        p.set("User_Name", m_userName);
+        p.set("Password", m_password);
+        p.set("Server Port", std::to_string(m_port));
+        p.set("ServerCharSet", m_charSet);
+        break;
+    case dtOracle:
+        p.set("DataBase", m_database);
+        p.set("User_Name", m_userName);
+        p.set("Password", m_password);
+        break;
+    }
+}
+
+void TSimpleDatabase::AssignFrom(const TSimpleDatabase& other) {
+    if (m_depth > 0)
+        throw ESimpleInvalidOperation("AssignFrom: the connection is inside a transaction");
+    m_sessionVars = other.m_sessionVars;
+    m_dialect = other.m_dialect;
+    m_charSet = other.m_charSet;
+    m_database = other.m_database;
+    m_userName = other.m_userName;
+    m_password = other.m_password;
+    m_port = other.m_port;
+    m_hostName = other.m_hostName;
+    m_schemaName = other.m_schemaName;
+    m_sqlDialect = other.m_sqlDialect;
+    if (m_connection->isOpen())
+        m_connection->close();
+    CreateConnection();
+    DriverParams& mine = m_connection->params();
+    mine.clear();
+    for (const auto& [name, value] : other.m_connection->params().items())
+        mine.set(name, value);
+    EnsureOpen();
+    SetDebug(Debug());
+}
+
+DriverConnection& TSimpleDatabase::GetConnection() {
+    if (m_depth == 0)
+        RebuildConnection();
+    return *m_connection;
+}
+
+void TSimpleDatabase::EnsureOpen() {
+    if (m_connection->isOpen())
+        return;
+    m_connection->open();
+    ApplySessionVariables();
+}
+
+void TSimpleDatabase::RebuildConnection() {
+    if (!m_rebuildPending)
+        return;
+    try {
+        m_connection->close();
+    } catch (...) {
+        // the old connection is being thrown away; a failure closing it changes nothing
+    }
+    m_connection.reset();
+    CreateConnection();
+    ApplyParams(true);
+    m_rebuildPending = false;
+}
+
+bool TSimpleDatabase::Connect(bool test) {
+    try {
+        if (!test && m_connection->isOpen())
+            return true;
+        if (test)
+            m_connection->close();
+        ApplyParams(true);
+        EnsureOpen();
+        if (test)
+            m_connection->close();
+        m_lastError.clear();
+        return true;
+    } catch (const std::exception& e) {
+        m_lastError = e.what();
+        return false;
+    }
+}
+
+void TSimpleDatabase::Close() {
+    if (m_connection->inTransaction())
+        m_connection->rollback();
+    m_depth = 0;
+    m_rollbackPending = false;
+    m_connection->close();
+}
+
+bool TSimpleDatabase::Connected() const { return m_connection->isOpen(); }
+
+void TSimpleDatabase::StartTransaction(IsolationLevel level) {
+    if (m_depth > 0) {
+        ++m_depth;
+        return;
+    }
+    RebuildConnection();
+    EnsureOpen();
+    m_isolation = level;
+    try {
+        m_connection->startTransaction(level);
+    } catch (const EDatabaseError&) {
+        MarkForRebuild();
+        throw;
+    }
+    m_depth = 1;
+    m_rollbackPending = false;
+}
+
+int TSimpleDatabase::Commit() {
+    if (!m_connection->isOpen())
+        return crNotConnected;
+    if (!m_connection->inTransaction())
+        return crNoTransaction;
+    if (m_depth >= 2) {
+        --m_depth;
+        return crCommitted;
+    }
+    m_depth = 0;
+    if (m_rollbackPending) {
+        m_rollbackPending = false;
+        m_connection->rollback();
+        return crRolledBack;
+    }
+    try {
+        m_connection->commit();
+    } catch (const EDatabaseError&) {
+        // A failed commit leaves nothing open: roll back what the server still holds.
+        MarkForRebuild();
+        try {
+            if (m_connection->inTransaction())
+                m_connection->rollback();
+        } catch (...) {
+            // the connection is being rebuilt anyway
+        }
+        throw;
+    }
+    return crCommitted;
+}
+
+void TSimpleDatabase::Rollback() {
+    if (!m_connection->isOpen() || !m_connection->inTransaction()) {
+        // The server transaction is gone (closed or lost connection): do not leave the
+        // counter standing, or the connection could never be rebuilt.
+        m_depth = 0;
+        m_rollbackPending = false;
+        return;
+    }
+    if (m_depth < 2) {
+        m_depth = 0;
+        m_rollbackPending = false;
+        try {
+            m_connection->rollback();
+        } catch (const EDatabaseError&) {
+            MarkForRebuild();
+            throw;
+        }
+        return;
+    }
+    --m_depth;
+    m_rollbackPending = true;
+}
+
+bool TSimpleDatabase::InTransaction() const { return m_depth > 0 && m_connection->inTransaction(); }
+
+std::unique_ptr<TSimpleTransactionScope> TSimpleDatabase::BeginScope(IsolationLevel level) {
+    return std::make_unique<TSimpleTransactionScope>(*this, level);
+}
+
+void TSimpleDatabase::AddSessionVariable(const std::string& name, const std::string& value) {
+    bool found = false;
+    for (auto& [n, v] : m_sessionVars)
+        if (SameName(n, name)) {
+            v = value;
+            found = true;
+        }
+    if (!found)
+        m_sessionVars.emplace_back(name, value);
+    if (m_connection->isOpen())
+        SetSessionVariable(name, value);
+}
+
+void TSimpleDatabase::SetSessionVariable(const std::string& name, const std::string& value) {
+    if (!m_connection->isOpen())
+        throw ESimpleDatabase("Грешка при запис на сесина променлива\r\nНяма връзка с базата данни");
+    const char* sql = nullptr;
+    switch (m_dialect) {
+    case dtFirebird:
+        sql = "select rdb$set_context('USER_SESSION', ?, ?) from rdb$database";
+        break;
+    case dtPostgre:
+        sql = "select sv.set($1, $2)";
+        break;
+    case dtOracle:
+        sql = "begin \r\nDBMS_SESSION.SET_CONTEXT('CLIENTCONTEXT', :1, :2); \r\nend; ";
+        break;
+    default:
+        throw ESimpleDatabase("Грешка при запис на сесина променлива\r\nГрешен тип база данни!!!");
+    }
+    try {
+        auto stmt = m_connection->prepare(sql);
+        stmt->bind(0, Value(name));
+        stmt->bind(1, Value(value));
+        stmt->execute();
+        // A select computes its columns when a row is fetched, not before.
+        if (stmt->hasResult()) {
+            stmt->fetch();
+            stmt->closeCursor();
+        }
+    } catch (const EDatabaseError&) {
+        MarkForRebuild();
+        throw;
+    }
+}
+
+void TSimpleDatabase::ApplySessionVariables() {
+    for (const auto& [name, value] : m_sessionVars)
+        SetSessionVariable(name, value);
+}
+
+void TSimpleDatabase::SetDatabase(const std::string& v) {
+    m_database = v;
+    ApplyParams(true);
+}
+void TSimpleDatabase::SetUserName(const std::string& v) {
+    m_userName = v;
+    ApplyParams(true);
+}
+void TSimpleDatabase::SetPassword(const std::string& v) {
+    m_password = v;
+    ApplyParams(true);
+}
+void TSimpleDatabase::SetHostName(const std::string& v) {
+    m_hostName = v;
+    ApplyParams(true);
+}
+void TSimpleDatabase::SetPort(int v) {
+    m_port = v;
+    ApplyParams(true);
+}
+void TSimpleDatabase::SetSchemaName(const std::string& v) {
+    m_schemaName = v;
+    ApplyParams(true);
+}
+
+void TSimpleDatabase::SetDebug(bool on) {
+    g_debug = on;
+    std::function<void(bool)> listener;
+    {
+        std::lock_guard lock(hooksMutex());
+        listener = debugListener();
+    }
+    if (listener)
+        listener(on);
+}
+
+bool TSimpleDatabase::Debug() { return g_debug; }
+
+void TSimpleDatabase::SetDebugListener(std::function<void(bool)> listener) {
+    std::lock_guard lock(hooksMutex());
+    debugListener() = std::move(listener);
+}
+
+void TSimpleDatabase::SetConnectionFactory(ConnectionFactory factory) {
+    std::lock_guard lock(hooksMutex());
+    connectionFactory() = std::move(factory);
+}
+
+// --- TSimpleTransactionScope ---
+
+TSimpleTransactionScope::TSimpleTransactionScope(TSimpleDatabase& db, IsolationLevel level) : m_db(db) {
+    m_db.StartTransaction(level);
+}
+
+TSimpleTransactionScope::~TSimpleTransactionScope() {
+    if (!m_committed) {
+        try {
+            m_db.Rollback();
+        } catch (...) {
+            // a destructor must not throw; the connection is marked for rebuild
+        }
+    }
+}
+
+int TSimpleTransactionScope::Commit() {
+    if (m_committed)
+        throw ESimpleInvalidOperation("TSimpleTransactionScope.Commit -> Transaction was already commited.");
+    int code = m_db.Commit();
+    m_committed = true;
+    if (code == crRolledBack)
+        throw ESimpleInvalidOperation("TSimpleTransactionScope.Commit -> Transaction was rollbacked but commit was intended.");
+    return code;
+}
+
+} // namespace vendaria

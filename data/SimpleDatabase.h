@@ -1,0 +1,151 @@
+#pragma once
+// TSimpleDatabase: the framework's handle on one database server. Builds the driver
+// parameters for its dialect (1 Firebird, 2 PostgreSQL, 3 Oracle), opens and test-opens the
+// connection, rebuilds the driver connection after database errors, sets server session
+// variables and nests transactions by counting (one server transaction at a time).
+
+#include "data/driver/Driver.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vendaria {
+
+class TSimpleTransactionScope;
+
+enum Dialect : std::uint8_t { dtUnknown = 0, dtFirebird = 1, dtPostgre = 2, dtOracle = 3 };
+
+// Commit result codes.
+enum CommitResult : int {
+    crCommitted = 0,       // committed, or one nesting level closed
+    crNotConnected = 1,    // the connection is not open
+    crNoTransaction = 2,   // no server transaction is active
+    crRolledBack = 3,      // an inner level asked for a rollback: the whole transaction was rolled back
+};
+
+// "Firebird" -> 1; "Postgre" or "Postgres" -> 2; "Oracle" -> 3; else 0 (case-insensitive).
+int DialectFromName(const std::string& name);
+
+class TSimpleDatabase {
+public:
+    explicit TSimpleDatabase(int dialect);
+    explicit TSimpleDatabase(const std::string& dialectName);
+    virtual ~TSimpleDatabase();
+    TSimpleDatabase(const TSimpleDatabase&) = delete;
+    TSimpleDatabase& operator=(const TSimpleDatabase&) = delete;
+
+    // Copies the other's settings and driver parameters, opens the connection, applies the
+    // program-wide debug flag.
+    virtual void AssignFrom(const TSimpleDatabase& other);
+    // Optionally closes the connection, then writes the driver parameters.
+    virtual void ApplyParams(bool closeFirst = true);
+
+    // The driver connection. Outside a transaction a connection marked for rebuild is
+    // replaced first; inside one the current connection is returned unchanged.
+    DriverConnection& GetConnection();
+    // The current driver connection without any rebuild.
+    DriverConnection& Connection() const { return *m_connection; }
+    // Increases every time the driver connection is replaced; query objects compare it to
+    // notice that the connection they prepared on is gone.
+    std::uint64_t ConnectionGeneration() const { return m_generation; }
+    // Opens the connection when it is closed and applies the session variables.
+    void EnsureOpen();
+    void RebuildConnection();
+    void MarkForRebuild() { m_rebuildPending = true; }
+    bool RebuildPending() const { return m_rebuildPending; }
+
+    // Opens the connection (test: open and close again). Never raises: false and LastError.
+    bool Connect(bool test = false);
+    void Close();
+    bool Connected() const;
+
+    void StartTransaction(IsolationLevel level = IsolationLevel::ReadCommitted);
+    int Commit();
+    void Rollback();
+    bool InTransaction() const;
+    int TransactionDepth() const { return m_depth; }
+    std::unique_ptr<TSimpleTransactionScope> BeginScope(IsolationLevel level = IsolationLevel::ReadCommitted);
+
+    // Session variables are set on the server after every connect. Values are bound as
+    // statement parameters, never spliced into the statement text.
+    void SetSessionVariable(const std::string& name, const std::string& value);
+    void ApplySessionVariables();
+    void AddSessionVariable(const std::string& name, const std::string& value); // stored and applied when open
+
+    void SetDatabase(const std::string& v);
+    void SetUserName(const std::string& v);
+    void SetPassword(const std::string& v);
+    void SetHostName(const std::string& v);
+    void SetPort(int v);
+    void SetSchemaName(const std::string& v);
+
+    int Dialect() const { return m_dialect; }
+    const std::string& LastError() const { return m_lastError; }
+    const std::string& Database() const { return m_database; }
+    const std::string& UserName() const { return m_userName; }
+    const std::string& Password() const { return m_password; }
+    const std::string& HostName() const { return m_hostName; }
+    int Port() const { return m_port; }
+    const std::string& SchemaName() const { return m_schemaName; }
+    const std::string& ServerCharSet() const { return m_charSet; }
+    int SQLDialect() const { return m_sqlDialect; }
+    const std::vector<std::pair<std::string, std::string>>& SessionVariables() const { return m_sessionVars; }
+    // The driver parameters as they stand (for display and tests; holds the password).
+    const DriverParams& Params() const { return m_connection->params(); }
+
+    // Program-wide SQL debug mode, shared by every database object.
+    static void SetDebug(bool on);
+    static bool Debug();
+    // Called whenever debug mode changes (the user interface shows or hides its tray icon).
+    static void SetDebugListener(std::function<void(bool)> listener);
+
+    // Replaces how driver connections are made (tests use it to count or fail connections).
+    using ConnectionFactory = std::function<std::unique_ptr<DriverConnection>(int dialect)>;
+    static void SetConnectionFactory(ConnectionFactory factory);
+
+private:
+    void CreateConnection();
+    void writeDriverNames(DriverParams& p) const;
+    std::string firebirdDatabaseString(bool alwaysWithHost) const;
+
+    std::vector<std::pair<std::string, std::string>> m_sessionVars;
+    std::unique_ptr<DriverConnection> m_connection;
+    int m_dialect = 0;
+    std::string m_charSet;
+    std::string m_database;
+    std::string m_userName;
+    std::string m_password;
+    int m_port = 0;
+    std::string m_hostName;
+    std::string m_schemaName;
+    std::string m_lastError;
+    int m_sqlDialect = 1;
+    IsolationLevel m_isolation = IsolationLevel::ReadCommitted;
+    int m_depth = 0;
+    bool m_rollbackPending = false;
+    bool m_rebuildPending = false;
+    std::uint64_t m_generation = 0;
+};
+
+// A unit of work: starts a transaction; Commit() commits it; destroying a scope that was not
+// committed rolls back.
+class TSimpleTransactionScope {
+public:
+    TSimpleTransactionScope(TSimpleDatabase& db, IsolationLevel level = IsolationLevel::ReadCommitted);
+    ~TSimpleTransactionScope();
+    TSimpleTransactionScope(const TSimpleTransactionScope&) = delete;
+    TSimpleTransactionScope& operator=(const TSimpleTransactionScope&) = delete;
+
+    int Commit();
+    bool Committed() const { return m_committed; }
+
+private:
+    TSimpleDatabase& m_db;
+    bool m_committed = false;
+};
+
+} // namespace vendaria

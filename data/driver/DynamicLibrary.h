@@ -1,0 +1,34 @@
+#pragma once
+// A shared library opened at run time (dlopen) and the symbols resolved from it; the
+// client libraries of the database servers are reached only through this.
+
+#include <string>
+
+namespace vendaria {
+
+class DynamicLibrary {
+public:
+    // Opens the library by file name (searched the way the system loader searches, or an
+    // absolute path). Throws EDriverLibrary naming the library and the loader's reason.
+    explicit DynamicLibrary(std::string fileName);
+    ~DynamicLibrary();
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    const std::string& fileName() const noexcept { return m_fileName; }
+
+    // The address of a symbol; throws EDriverLibrary naming the library and the symbol.
+    void* symbol(const char* name) const;
+    // The same, cast to the function pointer type of the declaration it stands for.
+    template <typename Function> void resolve(Function& target, const char* name) const {
+        target = reinterpret_cast<Function>(symbol(name));
+    }
+    // nullptr when the library has no such symbol (for optional functions).
+    void* findSymbol(const char* name) const noexcept;
+
+private:
+    std::string m_fileName;
+    void* m_handle = nullptr;
+};
+
+} // namespace vendaria

@@ -1,0 +1,138 @@
+// vendaria-dbadmin: creates, seeds and checks a Vendaria database from the schema scripts.
+
+#include "schema/tool/SchemaAdmin.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+
+#ifndef VENDARIA_VERSION
+#define VENDARIA_VERSION "0"
+#endif
+
+using namespace vendaria;
+
+namespace {
+
+const char* const kUsage = R"(Usage: vendaria-dbadmin COMMAND [OPTIONS]
+
+Commands:
+  create    create the database and its tables, functions and seed data
+  seed      load the seed data into a database that has the tables but no seed yet
+  check     compare the database with the expected tables and the program's version
+
+Options:
+  --dialect firebird|postgre   the server kind (default firebird)
+  --database NAME              Firebird: database file; PostgreSQL: database name
+  --host HOST                  server host; Firebird without a host opens the file embedded
+  --port PORT                  server port (Firebird 3050, PostgreSQL 5432)
+  --user NAME                  user name (Firebird embedded: SYSDBA by default)
+  --password TEXT              password (or the environment variable VENDARIA_DB_PASSWORD)
+  --schema-dir DIR             folder of the schema scripts (default: found automatically)
+  --replace                    create: drop an existing database of that name first
+  --no-seed                    create: tables and functions only
+  --quiet                      print only errors and the result
+  --help                       this text
+
+Exit status: 0 on success, 1 on failure, 2 on wrong usage.
+)";
+
+int usageError(const std::string& message) {
+    std::cerr << "vendaria-dbadmin: " << message << "\n\n" << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::string command;
+    std::map<std::string, std::string> options;
+    bool replace = false, seed = true, quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--replace") {
+            replace = true;
+        } else if (arg == "--no-seed") {
+            seed = false;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg.rfind("--", 0) == 0) {
+            static const char* const withValue[] = {"--dialect", "--database", "--host",      "--port",
+                                                    "--user",    "--password", "--schema-dir"};
+            bool known = false;
+            for (const char* name : withValue)
+                known = known || arg == name;
+            if (!known)
+                return usageError("unknown option " + arg);
+            if (i + 1 >= argc)
+                return usageError(arg + " needs a value");
+            options[arg] = argv[++i];
+        } else if (command.empty()) {
+            command = arg;
+        } else {
+            return usageError("unexpected argument " + arg);
+        }
+    }
+    if (command != "create" && command != "seed" && command != "check")
+        return usageError(command.empty() ? "no command given" : "unknown command " + command);
+
+    DatabaseTarget target;
+    std::string dialect = options.count("--dialect") ? options["--dialect"] : "firebird";
+    target.dialect = DialectFromName(dialect);
+    if (target.dialect != dtFirebird && target.dialect != dtPostgre)
+        return usageError("--dialect must be firebird or postgre");
+    target.database = options["--database"];
+    if (target.database.empty())
+        return usageError("--database is required");
+    target.host = options["--host"];
+    if (options.count("--port")) {
+        char* end = nullptr;
+        long port = std::strtol(options["--port"].c_str(), &end, 10);
+        if (!end || *end || port <= 0 || port > 65535)
+            return usageError("--port must be a number from 1 to 65535");
+        target.port = static_cast<int>(port);
+    }
+    target.user = options.count("--user") ? options["--user"] : (target.dialect == dtFirebird ? "SYSDBA" : "");
+    if (options.count("--password"))
+        target.password = options["--password"];
+    else if (const char* env = std::getenv("VENDARIA_DB_PASSWORD"))
+        target.password = env;
+
+    try {
+        std::filesystem::path root =
+            options.count("--schema-dir") ? std::filesystem::path(options["--schema-dir"]) : DefaultSchemaRoot();
+        SchemaAdmin admin(target, root, VENDARIA_VERSION);
+        if (!quiet)
+            admin.SetProgress([](const std::string& message) { std::cout << message << std::endl; });
+        auto started = std::chrono::steady_clock::now();
+        if (command == "create") {
+            admin.Create(replace, seed);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::printf("Базата данни %s е създадена за %.2f s.\n", target.database.c_str(), seconds);
+        } else if (command == "seed") {
+            admin.Seed();
+            std::printf("Началните данни са заредени.\n");
+        }
+        if (command == "check" || command == "create") {
+            SchemaCheck check = admin.Check();
+            for (const auto& problem : check.problems)
+                std::printf("  %s\n", problem.c_str());
+            if (!check.ok()) {
+                std::printf("Проверката откри %zu несъответствия.\n", check.problems.size());
+                return 1;
+            }
+            std::printf("Проверката е успешна: версия %s, всички таблици са налице.\n", check.version.c_str());
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vendaria-dbadmin: %s\n", e.what());
+        return 1;
+    }
+}

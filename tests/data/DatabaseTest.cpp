@@ -1,0 +1,310 @@
+// The framework on real servers: generated statements, conditions, sequences, procedures,
+// nested transactions, session variables, errors and the in-memory copy, each on embedded
+// Firebird and on PostgreSQL.
+
+#include "data/SimpleExceptions.h"
+#include "data/SimpleManager.h"
+#include "foundation/Cp1251.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace vendaria;
+using vendaria::test::TestServer;
+
+namespace {
+
+void run(DriverConnection& c, const char* sql) {
+    auto stmt = c.prepare(sql);
+    stmt->execute();
+}
+
+class FrameworkOnServer : public vendaria::test::DatabaseTest {
+protected:
+    void SetUpDatabase(DriverConnection& c) override {
+        if (GetParam().dialect == dtFirebird) {
+            run(c, "create table PERSONS (ID integer not null primary key, NAME varchar(60), CITY varchar(40), "
+                   "AMOUNT double precision, BORN date, NOTE blob sub_type 1, PHOTO blob sub_type 0)");
+            run(c, "create generator PERSONS_GEN");
+            run(c, "create procedure ADD_TWO (A integer, B integer) returns (S integer) as begin S = A + B; suspend; end");
+            run(c, "create procedure TOUCH_PERSONS as begin update PERSONS set CITY = CITY; end");
+        } else {
+            run(c, "create table persons (id integer not null primary key, name varchar(60), city varchar(40), "
+                   "amount double precision, born timestamp, note text, photo bytea)");
+            run(c, "create sequence persons_gen");
+            run(c, "create function add_two(a integer, b integer) returns integer as 'select a + b' language sql");
+            run(c, "create function touch_persons() returns void as 'update persons set city = city' language sql");
+            run(c, "create schema sv");
+            run(c, "create function sv.set(name text, value text) returns text as "
+                   "'select set_config(''sv.'' || name, value, false)' language sql");
+        }
+    }
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        manager = std::make_unique<TSimpleManager>(server().dialect);
+        TSimpleDatabase& db = manager->Database();
+        db.SetUserName(server().user);
+        db.SetPassword(server().password);
+        db.SetDatabase(server().database);
+        db.SetHostName(server().host);
+        if (server().port)
+            db.SetPort(server().port);
+        ASSERT_TRUE(db.Connect()) << db.LastError();
+        TSimpleQuery& q = manager->NewQuery();
+        q.Execute("delete from PERSONS", false);
+        q.Release();
+    }
+    void TearDown() override { manager.reset(); }
+
+    void insertPerson(int id, const char* name, const char* city, double amount, Date born) {
+        TSimpleTable& t = manager->NewTable("PERSONS");
+        t.TableParam("ID").SetAsInteger(id);
+        t.TableParam("NAME").SetAsString(name);
+        if (city)
+            t.TableParam("CITY").SetAsString(city);
+        else
+            t.TableParam("CITY").Clear();
+        t.TableParam("AMOUNT").SetAsFloat(amount);
+        t.TableParam("BORN").SetAsDate(born);
+        t.Post();
+        t.Release();
+    }
+    void insertSample() {
+        insertPerson(1, "Иванов", "София", 10.5, Date::fromYmd(1980, 1, 31));
+        insertPerson(2, "Петрова", "Пловдив", 20, Date::fromYmd(1990, 6, 15));
+        insertPerson(3, "иванчев", nullptr, 30.25, Date::fromYmd(2000, 12, 1));
+        insertPerson(4, "Драганов 50%_", "Варна", 0, Date::fromYmd(1975, 3, 3));
+    }
+    // The ids a table's current conditions select, in id order.
+    std::vector<std::int64_t> ids(TSimpleTable& t) {
+        t.SetOrderBy("ID");
+        std::vector<std::int64_t> out;
+        for (t.Open(); !t.Eof(); t.Next())
+            out.push_back(t.FieldByName("ID").AsInteger());
+        t.Clear();
+        return out;
+    }
+    std::unique_ptr<TSimpleManager> manager;
+};
+
+using Ids = std::vector<std::int64_t>;
+
+} // namespace
+
+TEST_P(FrameworkOnServer, WritesReadsUpdatesAndDeletesThroughTables) {
+    insertSample();
+    TSimpleTable& t = manager->NewTable("PERSONS");
+    t.TableParam("ID").SetAsInteger(1);
+    t.Open();
+    ASSERT_FALSE(t.IsEmpty());
+    EXPECT_EQ(t.FieldByName("name").AsString(), "Иванов");
+    EXPECT_EQ(t.FieldByName("CITY").AsString(), "София");
+    EXPECT_DOUBLE_EQ(t.FieldByName("AMOUNT").AsFloat(), 10.5);
+    EXPECT_EQ(t.FieldByName("BORN").AsDate(), Date::fromYmd(1980, 1, 31));
+    EXPECT_TRUE(t.FieldByName("NOTE").IsNull());
+    EXPECT_THROW(t.FieldByName("MISSING"), ESimpleQueryNoField);
+    t.Clear();
+
+    // Update by key, with a text blob and a binary blob holding every byte value.
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.push_back(static_cast<char>(b));
+    t.TableParam("NAME").SetAsString("Иванов-Ёж");
+    t.TableParam("NOTE").SetBlobText("бележка\r\nвтори ред");
+    t.TableParam("PHOTO").SetAsBlob(bytes);
+    t.TableParam("ID", true).SetAsInteger(1);
+    t.Post();
+    t.Clear();
+    t.TableParam("ID").SetAsInteger(1);
+    t.Open();
+    EXPECT_EQ(t.FieldByName("NAME").AsString(), "Иванов-Ёж");
+    EXPECT_EQ(t.BlobAsString("NOTE"), "бележка\r\nвтори ред");
+    EXPECT_EQ(t.BlobAsString("PHOTO"), bytes);
+    EXPECT_THROW(t.BlobAsString("NAME"), ESimpleQueryNoField);
+    t.Clear();
+
+    EXPECT_EQ(t.RecordCount(), 4);
+    t.TableParam("AMOUNT").Greater(Value(15.0));
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.Clear();
+    t.TableParam("ID").SetAsInteger(2);
+    t.Delete();
+    t.Clear();
+    EXPECT_EQ(t.RecordCount(), 3);
+    t.Open();
+    t.Release();
+}
+
+TEST_P(FrameworkOnServer, ConditionsSelectTheSameRowsOnEveryServer) {
+    insertSample();
+    TSimpleTable& t = manager->NewTable("PERSONS");
+    t.TableParam("NAME").Containing(Value("ИВАН")); // case-insensitive, Cyrillic included
+    EXPECT_EQ(ids(t), (Ids{1, 3}));
+    t.TableParam("NAME").Containing(Value("50%_")); // wildcards are plain characters
+    EXPECT_EQ(ids(t), (Ids{4}));
+    t.TableParam("NAME").Containing(Value("0%")); // ...and do not match more than they say
+    EXPECT_EQ(ids(t), (Ids{4}));
+    t.TableParam("NAME").Containing(Value("%"));
+    EXPECT_EQ(ids(t), (Ids{4}));
+    t.TableParam("NAME").Starting(Value("Иван")); // prefix, case-sensitive
+    EXPECT_EQ(ids(t), (Ids{1}));
+    t.TableParam("BORN").Between(Value(Date::fromYmd(1980, 1, 1)), Value(Date::fromYmd(1995, 1, 1)));
+    EXPECT_EQ(ids(t), (Ids{1, 2}));
+    t.TableParam("CITY").IsNullCondition();
+    EXPECT_EQ(ids(t), (Ids{3}));
+    t.TableParam("CITY").IsNotNullCondition();
+    t.TableParam("AMOUNT").LessOrEqual(Value(10.5), cjAnd, true);
+    EXPECT_EQ(ids(t), (Ids{2}));
+    TSimpleParam& amount = t.TableParam("AMOUNT");
+    amount.Equal(Value(0.0));
+    amount.SubConditions().Add("ID").Equal(Value(2), cjOr);
+    EXPECT_EQ(ids(t), (Ids{2, 4}));
+    t.Release();
+}
+
+TEST_P(FrameworkOnServer, SequencesAndProcedures) {
+    TSimpleQuery& q = manager->Query("default");
+    std::int64_t first = q.NextSequenceValue("PERSONS_GEN", 1);
+    EXPECT_EQ(q.NextSequenceValue("PERSONS_GEN", 1), first + 1);
+    EXPECT_THROW(q.NextSequenceValue("PERSONS_GEN; drop table PERSONS", 1), ESimpleQueryParse);
+
+    TSimpleProc& p = manager->NewProc("ADD_TWO");
+    p.ParamByName("A").SetAsInteger(40);
+    p.ParamByName("B").SetAsInteger(2);
+    p.Open();
+    EXPECT_EQ(p.Fields(0).AsInteger(), 42);
+    p.Release();
+
+    insertSample();
+    TSimpleProc& touch = manager->NewProc("TOUCH_PERSONS");
+    EXPECT_NO_THROW(touch.ExecProc());
+    touch.Release();
+
+    // Described parameters come from the server, in declared order.
+    TSimpleProc& described = manager->NewProc("ADD_TWO");
+    described.DescribeParams("ADD_TWO");
+    ASSERT_GE(described.DescribedParams().Count(), 2);
+    described.ParamByName("B").SetAsInteger(5);
+    described.ParamByName("A").SetAsInteger(1);
+    described.Open();
+    EXPECT_EQ(described.Fields(0).AsInteger(), 6);
+    described.Release();
+}
+
+TEST_P(FrameworkOnServer, NestedTransactions) {
+    TSimpleDatabase& db = manager->Database();
+    db.StartTransaction();
+    insertPerson(10, "А", "Б", 1, Date::fromYmd(2000, 1, 1));
+    db.Rollback();
+    TSimpleTable& t = manager->NewTable("PERSONS");
+    EXPECT_EQ(t.RecordCount(), 0);
+
+    // An inner rollback makes the outer commit roll back everything, with code 3.
+    db.StartTransaction();
+    insertPerson(11, "А", "Б", 1, Date::fromYmd(2000, 1, 1));
+    db.StartTransaction();
+    insertPerson(12, "В", "Г", 1, Date::fromYmd(2000, 1, 1));
+    db.Rollback();
+    EXPECT_EQ(db.Commit(), crRolledBack);
+    EXPECT_EQ(t.RecordCount(), 0);
+
+    {
+        auto scope = db.BeginScope();
+        insertPerson(13, "Д", "Е", 1, Date::fromYmd(2000, 1, 1));
+        {
+            auto inner = db.BeginScope();
+            insertPerson(14, "Ж", "З", 1, Date::fromYmd(2000, 1, 1));
+            EXPECT_EQ(inner->Commit(), crCommitted);
+        }
+        EXPECT_EQ(scope->Commit(), crCommitted);
+    }
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.Release();
+}
+
+TEST_P(FrameworkOnServer, ErrorsLeaveTheConnectionUsable) {
+    TSimpleQuery& q = manager->NewQuery();
+    EXPECT_THROW(q.Execute("select * from NO_SUCH_TABLE", true), EDatabaseError);
+    q.Execute("select count(*) as N from PERSONS", true);
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+
+    // A parameter that stays unbound is an error, not a silent NULL.
+    q.Clear();
+    EXPECT_THROW(q.Execute("select * from PERSONS where ID = :ID", true), EDatabaseError);
+    // A character without a CP1251 form is refused before anything is sent.
+    q.ParamByName("NAME").SetAsString("日本");
+    EXPECT_THROW(q.Execute("select * from PERSONS where NAME = :NAME", true), ECodePage);
+
+    // Inside a transaction an error keeps the transaction's connection.
+    TSimpleDatabase& db = manager->Database();
+    db.StartTransaction();
+    std::uint64_t generation = db.ConnectionGeneration();
+    EXPECT_THROW(q.Execute("select * from NO_SUCH_TABLE", true), EDatabaseError);
+    EXPECT_EQ(db.ConnectionGeneration(), generation);
+    db.Rollback();
+    q.Release();
+}
+
+TEST_P(FrameworkOnServer, SessionVariables) {
+    TSimpleDatabase& db = manager->Database();
+    db.AddSessionVariable("USER_ID", "7'; --");
+    TSimpleQuery& q = manager->NewQuery();
+    const char* read = server().dialect == dtFirebird
+                           ? "select rdb$get_context('USER_SESSION', 'USER_ID') as V from rdb$database"
+                           : "select current_setting('sv.USER_ID') as V";
+    q.Execute(read, true);
+    EXPECT_EQ(q.FieldByName("V").AsString(), "7'; --");
+    // Applied again after the connection is rebuilt.
+    db.MarkForRebuild();
+    q.Execute(read, true);
+    EXPECT_EQ(q.FieldByName("V").AsString(), "7'; --");
+    q.Release();
+}
+
+TEST_P(FrameworkOnServer, CopiesResultsIntoMemory) {
+    insertSample();
+    TSimpleQuery& q = manager->Query("people");
+    q.Execute("select ID, NAME, CITY, AMOUNT, BORN from PERSONS order by ID", true);
+    TSimpleMemData& m = manager->NewMemData();
+    manager->CopyQueryToMemData("PEOPLE", &m);
+    ASSERT_EQ(m.RecordCount(), 4);
+    EXPECT_EQ(m.FieldCount(), 5);
+    m.First();
+    EXPECT_EQ(m.FieldValue("name").asString(), "Иванов");
+    EXPECT_EQ(m.FieldValue("BORN").asDate(), Date::fromYmd(1980, 1, 31));
+    m.Next();
+    m.Next();
+    EXPECT_TRUE(m.FieldValue("CITY").isNull());
+    m.SortBy({{m.FieldIndex("AMOUNT"), true}});
+    m.First();
+    EXPECT_EQ(m.FieldValue("ID").asInt(), 3);
+    q.Release();
+    m.Release();
+}
+
+TEST_P(FrameworkOnServer, LostServerConnectionReconnects) {
+    if (server().dialect != dtPostgre)
+        GTEST_SKIP() << "the embedded engine has no server connection to lose";
+    TSimpleQuery& q = manager->NewQuery();
+    q.Execute("select pg_backend_pid() as PID", true);
+    std::int64_t pid = q.FieldByName("PID").AsInteger();
+    q.Close();
+    {
+        auto other = connect();
+        auto kill = other->prepare("select pg_terminate_backend($1)");
+        kill->bind(0, Value(pid));
+        kill->execute();
+    }
+    try {
+        q.Execute("select count(*) as N from PERSONS", true);
+        FAIL() << "the lost connection must be reported";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.what();
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    q.Execute("select count(*) as N from PERSONS", true);
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+    q.Release();
+}
+
+VENDARIA_INSTANTIATE_SERVER_TESTS(FrameworkOnServer);

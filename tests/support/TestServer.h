@@ -1,0 +1,46 @@
+#pragma once
+// The database servers a test run can use: embedded Firebird always, PostgreSQL when
+// VENDARIA_TEST_PG names one (a conninfo string "host=.. port=.. user=.. password=..
+// dbname=postgres"). Database tests are parameterised over availableServers().
+
+#include "data/driver/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vendaria::test {
+
+struct TestServer {
+    int dialect = 1;
+    std::string name; // "firebird" or "postgresql": the suffix of parameterised test names
+    std::string host; // empty: Firebird's embedded engine
+    int port = 0;
+    std::string database; // Firebird: the database file; PostgreSQL: the database name
+    std::string user;
+    std::string password;
+    // Set when the server is required but cannot be used (CI without VENDARIA_TEST_PG):
+    // tests on it fail with this text instead of being skipped.
+    std::string unavailable;
+
+    // The driver parameters of a connection to `database`, as the framework writes them.
+    DriverParams driverParams() const;
+    // A new, opened driver connection to `database`.
+    std::unique_ptr<DriverConnection> connect() const;
+};
+
+std::vector<TestServer> availableServers();
+
+// Names parameterised tests after their server ("Suite/Case/firebird").
+std::string serverTestName(const ::testing::TestParamInfo<TestServer>& info);
+void PrintTo(const TestServer& server, std::ostream* os);
+
+} // namespace vendaria::test
+
+// Instantiates a TEST_P suite over every available server.
+#define VENDARIA_INSTANTIATE_SERVER_TESTS(Suite)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Servers, Suite, ::testing::ValuesIn(::vendaria::test::availableServers()),      \
+                             ::vendaria::test::serverTestName)
