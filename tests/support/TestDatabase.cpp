@@ -84,6 +84,7 @@ void DatabaseTest::SetUp() {
     auto& slot = databases()[server.name];
     if (!slot) {
         auto created = std::make_unique<TestDatabase>(server);
+        m_database = created.get(); // database() and server() work inside SetUpDatabase
         {
             auto connection = created->connect();
             SetUpDatabase(*connection);
