@@ -119,7 +119,7 @@ int TSimpleMemData::AppendRow() {
     for (auto& c : m_columns)
         appendCell(c);
     int row = m_rows++;
-    if (!m_filter || m_filter(*this, row))
+    if (passes(row))
         m_view.push_back(row); // appended rows come last until the next sort
     return row;
 }
@@ -405,7 +405,7 @@ void TSimpleMemData::rebuildView() {
     m_view.clear();
     m_view.reserve(static_cast<size_t>(m_rows));
     for (int r = 0; r < m_rows; ++r)
-        if (!m_filter || m_filter(*this, r))
+        if (passes(r))
             m_view.push_back(r);
     if (!m_sort.empty())
         std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
@@ -422,8 +422,18 @@ void TSimpleMemData::SortBy(std::vector<SortKey> keys) {
     m_pos = 0;
 }
 
+bool TSimpleMemData::passes(int row) const {
+    return (!m_filter || m_filter(*this, row)) && (!m_gridFilter || m_gridFilter(*this, row));
+}
+
 void TSimpleMemData::SetFilter(RecordFilter filter) {
     m_filter = std::move(filter);
+    rebuildView();
+    m_pos = 0;
+}
+
+void TSimpleMemData::SetGridFilter(RecordFilter filter) {
+    m_gridFilter = std::move(filter);
     rebuildView();
     m_pos = 0;
 }

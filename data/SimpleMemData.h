@@ -72,6 +72,11 @@ public:
     void SetFilter(RecordFilter filter);
     void ClearFilter() { SetFilter(nullptr); }
     bool Filtered() const { return static_cast<bool>(m_filter); }
+    // A second record filter beside the program's own, used by a grid for its column filters:
+    // a row is visible when it passes both. Setting one never touches the other.
+    void SetGridFilter(RecordFilter filter);
+    void ClearGridFilter() { SetGridFilter(nullptr); }
+    bool GridFiltered() const { return static_cast<bool>(m_gridFilter); }
     int RecordCount() const { return static_cast<int>(m_view.size()); }
     int ViewRow(int position) const { return m_view.at(static_cast<size_t>(position)); }
 
@@ -112,6 +117,7 @@ private:
     static Storage storageFor(DataType type);
     void appendCell(Column& c);
     void rebuildView();
+    bool passes(int row) const;
     int compareRows(int a, int b) const;
     void setText(Column& c, int row, std::string_view text);
 
@@ -124,6 +130,7 @@ private:
     std::vector<int> m_view;
     std::vector<SortKey> m_sort;
     RecordFilter m_filter;
+    RecordFilter m_gridFilter;
     int m_pos = 0;
 };
 

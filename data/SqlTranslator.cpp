@@ -13,7 +13,7 @@ namespace {
 enum class Kind {
     Space,
     Comment,
-    Word,    // identifier or keyword
+    Word, // identifier or keyword
     Number,
     Literal, // string literal, already in single quotes for PostgreSQL
     Param,   // :NAME
@@ -183,13 +183,11 @@ public:
 
     TranslatedSql run() {
         TranslatedSql result;
-        std::size_t begin = 0;
         std::size_t first = next(0, m_tokens.size());
-        if (isWord(first, "execute") && isWord(next(first + 1, m_tokens.size()), "procedure")) {
+        if (isWord(first, "execute") && isWord(next(first + 1, m_tokens.size()), "procedure"))
             result.text = renderProcedureCall(next(first + 1, m_tokens.size()) + 1);
-        } else {
-            result.text = render(begin, m_tokens.size());
-        }
+        else
+            result.text = render(0, m_tokens.size());
         result.paramNames = std::move(m_names);
         return result;
     }
@@ -225,9 +223,9 @@ private:
     // Where the operand of a comparison that starts at i ends: at the first top-level
     // token that cannot continue an expression.
     std::size_t operandEnd(std::size_t i, std::size_t end) const {
-        static const char* const stops[] = {"and",    "or",   "then", "else",  "end",  "when", "order",
-                                            "group",  "having", "union", "rows", "for",  "plan", "into",
-                                            "escape", "is",   "not"};
+        static const char* const stops[] = {"and",   "or",    "then",   "else",  "end",  "when",
+                                            "order", "group", "having", "union", "rows", "for",
+                                            "plan",  "into",  "escape", "is",    "not"};
         int depth = 0;
         for (; i < end; ++i) {
             if (isPunct(i, "(")) {
@@ -272,8 +270,8 @@ private:
         if (!isWord(i, "first") && !isWord(i, "skip"))
             return false;
         std::size_t operand = next(i + 1, end);
-        return operand < end && (m_tokens[operand].kind == Kind::Number || m_tokens[operand].kind == Kind::Param ||
-                                 isPunct(operand, "("));
+        return operand < end && (m_tokens[operand].kind == Kind::Number ||
+                                 m_tokens[operand].kind == Kind::Param || isPunct(operand, "("));
     }
 
     // The significant token before i, or npos.
@@ -372,7 +370,8 @@ private:
         }
         std::size_t stop = selectEnd(i, end);
         std::size_t bodyEnd = stop;
-        while (bodyEnd > i && (m_tokens[bodyEnd - 1].kind == Kind::Space || m_tokens[bodyEnd - 1].kind == Kind::Comment))
+        while (bodyEnd > i &&
+               (m_tokens[bodyEnd - 1].kind == Kind::Space || m_tokens[bodyEnd - 1].kind == Kind::Comment))
             --bodyEnd;
         // Next to UNION the limit belongs to this select alone: it goes in parentheses.
         std::size_t before = previous(selectAt);
@@ -445,8 +444,8 @@ private:
             j = next(j + 1, end);
         std::size_t stop = operandEnd(j, end);
         std::size_t operandLast = stop;
-        while (operandLast > j &&
-               (m_tokens[operandLast - 1].kind == Kind::Space || m_tokens[operandLast - 1].kind == Kind::Comment))
+        while (operandLast > j && (m_tokens[operandLast - 1].kind == Kind::Space ||
+                                   m_tokens[operandLast - 1].kind == Kind::Comment))
             --operandLast;
         out += starting ? "LIKE " : "ILIKE ";
         const char* before = starting ? "" : "%";

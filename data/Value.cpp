@@ -131,7 +131,8 @@ DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute,
         throw EValueConversion("Невалиден час: " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
                                std::to_string(second) + ".");
     Date d = Date::fromYmd(year, month, day);
-    return DateTime{d.days * kMicrosPerDay + ((hour * 60LL + minute) * 60 + second) * kMicrosPerSecond + micro};
+    return DateTime{d.days * kMicrosPerDay + ((hour * 60LL + minute) * 60 + second) * kMicrosPerSecond +
+                    micro};
 }
 
 Date DateTime::date() const {
@@ -156,7 +157,8 @@ Value Value::blob(std::string bytes) {
 
 Value Value::integer(std::int64_t v, DataType type) {
     if (type != DataType::SmallInt && type != DataType::Integer && type != DataType::LargeInt)
-        throw EValueConversion(std::string("Value::integer: ") + dataTypeName(type) + " не е целочислен тип.");
+        throw EValueConversion(std::string("Value::integer: ") + dataTypeName(type) +
+                               " не е целочислен тип.");
     Value result(v);
     result.m_type = type;
     return result;

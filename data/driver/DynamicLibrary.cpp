@@ -16,6 +16,10 @@ std::string loaderError() {
 } // namespace
 
 DynamicLibrary::DynamicLibrary(std::string fileName) : m_fileName(std::move(fileName)) {
+    // A path is taken only when absolute: never a library relative to the working folder.
+    if (m_fileName.find('/') != std::string::npos && m_fileName.front() != '/')
+        throw EDriverLibrary("Библиотеката " + m_fileName +
+                             " не може да бъде заредена: пътят трябва да е пълен.");
     dlerror();
     m_handle = dlopen(m_fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
@@ -31,8 +35,8 @@ void* DynamicLibrary::symbol(const char* name) const {
     dlerror();
     void* address = dlsym(m_handle, name);
     if (!address)
-        throw EDriverLibrary("Функцията " + std::string(name) + " липсва в библиотеката " + m_fileName + ": " +
-                             loaderError());
+        throw EDriverLibrary("Функцията " + std::string(name) + " липсва в библиотеката " + m_fileName +
+                             ": " + loaderError());
     return address;
 }
 

@@ -8,8 +8,9 @@ namespace vendaria {
 
 class DynamicLibrary {
 public:
-    // Opens the library by file name (searched the way the system loader searches, or an
-    // absolute path). Throws EDriverLibrary naming the library and the loader's reason.
+    // Opens the library by file name (searched the way the system loader searches) or by
+    // absolute path; a relative path is refused, so nothing loads from the working folder.
+    // Throws EDriverLibrary naming the library and the loader's reason.
     explicit DynamicLibrary(std::string fileName);
     ~DynamicLibrary();
     DynamicLibrary(const DynamicLibrary&) = delete;

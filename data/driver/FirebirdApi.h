@@ -6,7 +6,6 @@
 #include "data/driver/DynamicLibrary.h"
 
 #include <ibase.h>
-
 #include <memory>
 #include <string>
 

@@ -53,8 +53,11 @@ std::string buildDpb(const DriverParams& params, bool withCharset, unsigned shor
     std::string dpb(1, static_cast<char>(isc_dpb_version1));
     appendString(dpb, isc_dpb_user_name, params.value("User_Name"));
     appendString(dpb, isc_dpb_password, params.value("Password"));
-    if (withCharset)
-        appendString(dpb, isc_dpb_lc_ctype, params.value("ServerCharSet", "WIN1251"));
+    if (withCharset) {
+        // Text is converted to and from CP1251, so the connection talks WIN1251 unless told.
+        std::string charset = params.value("ServerCharSet");
+        appendString(dpb, isc_dpb_lc_ctype, charset.empty() ? "WIN1251" : charset);
+    }
     appendInteger(dpb, isc_dpb_sql_dialect, dialect);
     return dpb;
 }

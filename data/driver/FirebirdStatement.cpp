@@ -11,7 +11,7 @@ namespace vendaria {
 
 namespace {
 
-constexpr ISC_DATE kUnixEpochDay = 40587; // 1970-01-01 in the server's day numbering
+constexpr ISC_DATE kUnixEpochDay = 40587;    // 1970-01-01 in the server's day numbering
 constexpr std::int64_t kMicrosPerTick = 100; // the server's time unit is 1/10000 s
 constexpr int kCharsetOctets = 1;
 constexpr unsigned kSegmentSize = 32768;
@@ -37,7 +37,8 @@ const std::int64_t kPowersOfTen[] = {1,
                                      1000000000000000000LL};
 
 double powerOfTen(int exponent) {
-    return exponent >= 0 && exponent <= 18 ? static_cast<double>(kPowersOfTen[exponent]) : std::pow(10.0, exponent);
+    return exponent >= 0 && exponent <= 18 ? static_cast<double>(kPowersOfTen[exponent])
+                                           : std::pow(10.0, exponent);
 }
 
 Date toDate(ISC_DATE day) {
@@ -65,8 +66,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Statement information item: a little-endian integer after its two-byte length.
-std::int64_t infoInteger(const FirebirdApi& api, const char* p, int length) {
-    (void)api;
+std::int64_t infoInteger(const char* p, int length) {
     std::int64_t value = 0;
     for (int i = length - 1; i >= 0; --i)
         value = (value << 8) | static_cast<unsigned char>(p[i]);
@@ -115,7 +115,7 @@ FirebirdStatement::FirebirdStatement(FirebirdConnection& connection, std::string
         api.sqlInfo(status, &m_handle, sizeof request, request, sizeof answer, answer);
         api.check(status);
         if (answer[0] == isc_info_sql_stmt_type)
-            m_statementType = static_cast<int>(infoInteger(api, answer + 3, infoLength(answer + 1)));
+            m_statementType = static_cast<int>(infoInteger(answer + 3, infoLength(answer + 1)));
 
         describeColumns();
         describeParams();
@@ -248,6 +248,7 @@ void FirebirdStatement::describeParams() {
         p.type = static_cast<ISC_SHORT>(var.sqltype & ~1);
         p.scale = var.sqlscale;
         p.subtype = var.sqlsubtype;
+        p.length = var.sqllen;
         var.sqlind = &p.indicator;
     }
 }
@@ -261,9 +262,13 @@ void FirebirdStatement::bind(std::size_t index, const Value& value) {
     p.bound = false;
     p.blob = false;
     if (value.isNull()) {
+        // The described type with room for its data, though only the indicator is read.
         p.indicator = -1;
+        p.bytes.assign(static_cast<std::size_t>(std::max<ISC_SHORT>(p.length, 0)) + 8, '\0');
         var.sqltype = static_cast<ISC_SHORT>(p.type | 1);
-        var.sqldata = reinterpret_cast<ISC_SCHAR*>(&p.scalar);
+        var.sqllen = p.length;
+        var.sqlscale = p.scale;
+        var.sqldata = p.bytes.data();
         p.bound = true;
         return;
     }
@@ -330,7 +335,8 @@ void FirebirdStatement::bind(std::size_t index, const Value& value) {
             if (p.scale < 0) {
                 std::int64_t factor = kPowersOfTen[std::min(-p.scale, 18)];
                 if (v > INT64_MAX / factor || v < INT64_MIN / factor)
-                    throw EValueConversion("Стойността " + value.asString() + " е извън обхвата на параметъра.");
+                    throw EValueConversion("Стойността " + value.asString() +
+                                           " е извън обхвата на параметъра.");
                 v *= factor;
             }
             p.scalar.integer = v;
@@ -400,10 +406,12 @@ void FirebirdStatement::prepareBlobParams(isc_tr_handle* transaction) {
         ISC_STATUS_ARRAY status{};
         isc_blob_handle blob = 0;
         p.scalar.blobId = ISC_QUAD{};
-        api.createBlob(status, m_connection->databaseHandle(), transaction, &blob, &p.scalar.blobId, 0, nullptr);
+        api.createBlob(status, m_connection->databaseHandle(), transaction, &blob, &p.scalar.blobId, 0,
+                       nullptr);
         api.check(status);
         for (std::size_t offset = 0; offset < p.bytes.size(); offset += kSegmentSize) {
-            auto length = static_cast<unsigned short>(std::min<std::size_t>(kSegmentSize, p.bytes.size() - offset));
+            auto length =
+                static_cast<unsigned short>(std::min<std::size_t>(kSegmentSize, p.bytes.size() - offset));
             api.putSegment(status, &blob, length, p.bytes.data() + offset);
             if (status[0] == 1 && status[1] != 0) {
                 ISC_STATUS_ARRAY ignored{};
@@ -436,8 +444,8 @@ void FirebirdStatement::execute() {
         prepareBlobParams(transaction);
         XSQLDA* in = m_params.empty() ? nullptr : m_in.get();
         ISC_STATUS_ARRAY status{};
-        bool select =
-            m_statementType == isc_info_sql_stmt_select || m_statementType == isc_info_sql_stmt_select_for_upd;
+        bool select = m_statementType == isc_info_sql_stmt_select ||
+                      m_statementType == isc_info_sql_stmt_select_for_upd;
         if (select) {
             api.execute(status, transaction, &m_handle, conn.sqlDialect(), in);
             api.check(status);
@@ -456,11 +464,14 @@ void FirebirdStatement::execute() {
         const char request[] = {isc_info_sql_records};
         char answer[64] = {};
         api.sqlInfo(status, &m_handle, sizeof request, request, sizeof answer, answer);
-        if (status[0] != 1 || status[1] == 0) {
-            for (const char* p = answer + 3; p < answer + sizeof answer && *p != isc_info_end;) {
+        if ((status[0] != 1 || status[1] == 0) && answer[0] == isc_info_sql_records) {
+            const char* end = answer + std::min<std::size_t>(sizeof answer, 3 + infoLength(answer + 1));
+            for (const char* p = answer + 3; p + 3 <= end && *p != isc_info_end;) {
                 char item = *p;
                 int length = infoLength(p + 1);
-                std::int64_t count = infoInteger(api, p + 3, length);
+                if (p + 3 + length > end)
+                    break;
+                std::int64_t count = infoInteger(p + 3, length);
                 if (item == isc_info_req_insert_count || item == isc_info_req_update_count ||
                     item == isc_info_req_delete_count)
                     m_rowsAffected += count;
@@ -722,8 +733,8 @@ void FirebirdStatement::readBlob(Column& c) {
         std::size_t size = c.raw.size();
         c.raw.resize(size + kSegmentSize);
         unsigned short got = 0;
-        ISC_STATUS result =
-            api.getSegment(status, &blob, &got, static_cast<unsigned short>(kSegmentSize), c.raw.data() + size);
+        ISC_STATUS result = api.getSegment(status, &blob, &got, static_cast<unsigned short>(kSegmentSize),
+                                           c.raw.data() + size);
         c.raw.resize(size + got);
         if (result == 0 || result == isc_segment)
             continue;
@@ -814,7 +825,8 @@ Value FirebirdStatement::value(std::size_t col) {
             return Value::blob(std::string(rawText(c)));
         return Value::text(std::string(getText(col)), type);
     case SQL_BLOB:
-        return type == DataType::Memo ? Value::memo(std::string(getText(col))) : Value::blob(std::string(getText(col)));
+        return type == DataType::Memo ? Value::memo(std::string(getText(col)))
+                                      : Value::blob(std::string(getText(col)));
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
@@ -835,7 +847,8 @@ Value FirebirdStatement::value(std::size_t col) {
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP v{};
         std::memcpy(&v, c.data, sizeof v);
-        return Value(DateTime{toDate(v.timestamp_date).days * DateTime::kMicrosPerDay + toMicros(v.timestamp_time)});
+        return Value(
+            DateTime{toDate(v.timestamp_date).days * DateTime::kMicrosPerDay + toMicros(v.timestamp_time)});
     }
     case SQL_TYPE_TIME: {
         ISC_TIME v = 0;

@@ -48,6 +48,7 @@ private:
         ISC_SHORT type = 0; // as described, without the nullable bit
         ISC_SHORT scale = 0;
         ISC_SHORT subtype = 0;
+        ISC_SHORT length = 0; // as described
         union {
             ISC_INT64 integer;
             double real;
@@ -69,8 +70,8 @@ private:
         bool octets = false; // binary text (character set OCTETS): no conversion
         char* data = nullptr;
         short* indicator = nullptr;
-        std::string text;   // getText() result when it is not a view of the row buffer
-        std::string raw;    // blob content as read
+        std::string text;          // getText() result when it is not a view of the row buffer
+        std::string raw;           // blob content as read
         std::uint64_t blobRow = 0; // the row whose blob `raw` holds
     };
 
@@ -102,7 +103,7 @@ private:
     isc_tr_handle m_autoTransaction = 0; // own transaction while none is active
     isc_tr_handle* m_cursorTransaction = nullptr;
     bool m_hasResult = false;
-    bool m_cursorOpen = false;     // a select cursor is open on the server
+    bool m_cursorOpen = false;       // a select cursor is open on the server
     bool m_singletonPending = false; // execute procedure: one row already in the buffers
     bool m_onRow = false;
     std::uint64_t m_rowNumber = 0;

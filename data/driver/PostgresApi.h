@@ -5,7 +5,6 @@
 #include "data/driver/DynamicLibrary.h"
 
 #include <libpq-fe.h>
-
 #include <memory>
 #include <string>
 

@@ -43,7 +43,7 @@ PGconn* connect(const PostgresApi& api, const DriverParams& params, const std::s
     add("password", params.value("Password"));
     add("sslmode", lowerCase(params.value("SSLMode")));
     add("client_encoding", "WIN1251");
-    add("options", "-c DateStyle=ISO,DMY -c extra_float_digits=1");
+    add("options", "-c DateStyle=ISO,DMY -c extra_float_digits=3");
     add("application_name", "Vendaria");
     std::vector<const char*> keywords;
     std::vector<const char*> values;
@@ -95,8 +95,9 @@ void runOnServer(const DriverParams& serverParams, const std::string& name, bool
     connection.open();
     std::string identifier = quotedIdentifier(connection.api(), connection.handle(), name);
     if (create)
-        connection.exec("CREATE DATABASE " + identifier +
-                        " ENCODING 'WIN1251' TEMPLATE template0 LC_COLLATE 'bg_BG.CP1251' LC_CTYPE 'bg_BG.CP1251'");
+        connection.exec(
+            "CREATE DATABASE " + identifier +
+            " ENCODING 'WIN1251' TEMPLATE template0 LC_COLLATE 'bg_BG.CP1251' LC_CTYPE 'bg_BG.CP1251'");
     else
         connection.exec("DROP DATABASE IF EXISTS " + identifier + " WITH (FORCE)");
 }

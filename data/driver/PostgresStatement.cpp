@@ -61,10 +61,12 @@ DataType typeOf(Oid oid) {
     case kTimestamp:
     case kTimestampTz:
         return DataType::DateTime;
+    case kText:
+        return DataType::Memo; // unbounded text: what a text blob is on the other servers
     case kVoid:
         return DataType::Unknown;
     default:
-        return DataType::String; // text, varchar, name and anything else in its text form
+        return DataType::String; // varchar, name and anything else in its text form
     }
 }
 
@@ -270,8 +272,9 @@ void PostgresStatement::execute() {
         m_lengths[i] = static_cast<int>(p.bytes.size());
         m_formats[i] = p.binary ? 1 : 0;
     }
-    PostgresResult result(&api, api.execPrepared(conn.handle(), m_name.c_str(), static_cast<int>(m_params.size()),
-                                                 m_values.data(), m_lengths.data(), m_formats.data(), 0));
+    PostgresResult result(&api,
+                          api.execPrepared(conn.handle(), m_name.c_str(), static_cast<int>(m_params.size()),
+                                           m_values.data(), m_lengths.data(), m_formats.data(), 0));
     conn.check(result);
     const char* status = api.cmdStatus(result.get());
     for (const char* command : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {

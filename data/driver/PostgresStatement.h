@@ -2,9 +2,8 @@
 // A prepared PostgreSQL statement (server-side, named): parameters converted to the types
 // the server infers for them, results read in text form from the whole result set.
 
-#include "data/driver/PostgresConnection.h"
-
 #include "data/driver/PostgresApi.h"
+#include "data/driver/PostgresConnection.h"
 
 #include <string>
 #include <vector>

@@ -141,7 +141,8 @@ std::size_t formatFloat(double value, char* out) {
         return n;
     }
     double magnitude = std::fabs(value);
-    auto format = (magnitude >= 1e-6 && magnitude < 1e17) ? std::chars_format::fixed : std::chars_format::general;
+    auto format =
+        (magnitude >= 1e-6 && magnitude < 1e17) ? std::chars_format::fixed : std::chars_format::general;
     auto result = std::to_chars(out, out + kMaxLength, value, format);
     return static_cast<std::size_t>(result.ptr - out);
 }

@@ -75,6 +75,28 @@ TEST(MemData, SortAndFilterChangeOnlyTheView) {
     EXPECT_THROW(m.SortBy({{9, false}}), ESimpleManager);
 }
 
+TEST(MemData, GridFilterChainsWithTheProgramFilter) {
+    TSimpleMemData m;
+    fill(m);
+    m.SetFilter([](const TSimpleMemData& d, int row) { return d.Int(row, 0) != 4; });
+    m.SetGridFilter([](const TSimpleMemData& d, int row) { return d.Float(row, 2) == 7; });
+    EXPECT_EQ(ids(m), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_TRUE(m.Filtered());
+    EXPECT_TRUE(m.GridFiltered());
+    // Each slot changes alone; a new row must pass both.
+    m.SetFilter([](const TSimpleMemData& d, int row) { return d.Int(row, 0) != 1; });
+    EXPECT_EQ(ids(m), (std::vector<std::int64_t>{2}));
+    int row = m.AppendRow();
+    m.SetValue(row, 0, Value(5));
+    EXPECT_EQ(m.RecordCount(), 1); // appended as null amount: fails the grid filter
+    m.ClearGridFilter();
+    EXPECT_FALSE(m.GridFiltered());
+    EXPECT_EQ(ids(m), (std::vector<std::int64_t>{3, 2, 4, 5}));
+    m.ClearFilter();
+    EXPECT_FALSE(m.Filtered());
+    EXPECT_EQ(m.RecordCount(), 5);
+}
+
 TEST(MemData, CopiesBetweenSetsByName) {
     TSimpleMemData a;
     fill(a);

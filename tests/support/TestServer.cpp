@@ -103,8 +103,9 @@ std::vector<TestServer> availableServers() {
         postgres.database = items.count("dbname") ? items["dbname"] : "postgres";
         servers.push_back(postgres);
     } else if (environment("CI") == "true") {
-        postgres.unavailable = "VENDARIA_TEST_PG is not set, but CI=true requires the PostgreSQL tests: start the "
-                               "server with scripts/pgserver start and export its connection string.";
+        postgres.unavailable =
+            "VENDARIA_TEST_PG is not set, but CI=true requires the PostgreSQL tests: start the "
+            "server with scripts/pgserver start and export its connection string.";
         servers.push_back(postgres);
     }
     return servers;

@@ -6,7 +6,6 @@
 #include "data/driver/Driver.h"
 
 #include <gtest/gtest.h>
-
 #include <iosfwd>
 #include <memory>
 #include <string>

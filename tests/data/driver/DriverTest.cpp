@@ -1,14 +1,14 @@
 // The drivers on every available server: types, text and blob round trips, parameters,
 // errors, transactions, and the translated Firebird-only forms giving the same rows.
 
-#include "data/SqlTranslator.h"
 #include "data/driver/Driver.h"
+
+#include "data/SqlTranslator.h"
 #include "foundation/Cp1251.h"
 #include "tests/support/TestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 
@@ -43,7 +43,8 @@ std::vector<Row> rowsOf(DriverStatement& statement) {
     return rows;
 }
 
-std::vector<Row> query(DriverConnection& connection, int dialect, std::string_view sql, const Params& params = {}) {
+std::vector<Row> query(DriverConnection& connection, int dialect, std::string_view sql,
+                       const Params& params = {}) {
     return rowsOf(*run(connection, dialect, sql, params));
 }
 
@@ -62,20 +63,24 @@ protected:
         int d = GetParam().dialect;
         if (d == 1) {
             run(c, d,
-                "create table ALLTYPES (ID integer not null primary key, S varchar(60), C char(5), SI smallint, "
-                "I integer, BI integer, F double precision, N numeric(15,2), NS numeric(9,2), D date, DT date, "
+                "create table ALLTYPES (ID integer not null primary key, S varchar(60), C char(5), SI "
+                "smallint, "
+                "I integer, BI integer, F double precision, N numeric(15,2), NS numeric(9,2), D date, DT "
+                "date, "
                 "B blob sub_type 0, M blob sub_type 1, TF char(1))");
             run(c, d, "create table NAMES (ID integer not null primary key, NAME varchar(40))");
             run(c, d, "create generator G_TEST");
             run(c, d, "create procedure ADD_ONE (X integer) returns (Y integer) as begin Y = X + 1; end");
         } else {
             run(c, d,
-                "create table ALLTYPES (ID integer not null primary key, S varchar(60), C char(5), SI smallint, "
+                "create table ALLTYPES (ID integer not null primary key, S varchar(60), C char(5), SI "
+                "smallint, "
                 "I integer, BI bigint, F double precision, N numeric(15,2), NS numeric(9,2), D date, "
                 "DT timestamp, B bytea, M text, TF char(1))");
             run(c, d, "create table NAMES (ID integer not null primary key, NAME varchar(40))");
             run(c, d, "create sequence G_TEST");
-            run(c, d, "create function ADD_ONE (X integer) returns integer language sql as $$ select X + 1 $$");
+            run(c, d,
+                "create function ADD_ONE (X integer) returns integer language sql as $$ select X + 1 $$");
         }
         const char* names[] = {"Иванов", "ПЕТРОВ", "петров", "a%b", "a_b", "ab", "Ab"};
         int id = 1;
@@ -88,10 +93,10 @@ protected:
 
 TEST_P(DriverTest, EveryColumnTypeRoundTripsThroughBoundParameters) {
     auto c = connect();
-    const std::int64_t bigMin = dialect() == 1 ? std::numeric_limits<std::int32_t>::min()
-                                               : std::numeric_limits<std::int64_t>::min();
-    const std::int64_t bigMax = dialect() == 1 ? std::numeric_limits<std::int32_t>::max()
-                                               : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t bigMin =
+        dialect() == 1 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t bigMax =
+        dialect() == 1 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int64_t>::max();
     const DateTime stamp = DateTime::fromParts(1999, 12, 31, 23, 59, 58, 123400);
     const Date day = Date::fromYmd(1920, 1, 1);
     Params full = {{"ID", 1},
@@ -125,16 +130,16 @@ TEST_P(DriverTest, EveryColumnTypeRoundTripsThroughBoundParameters) {
     for (const Params* p : {&full, &nulls, &other})
         run(*c, dialect(), insert, *p);
 
-    auto st = run(*c, dialect(), "select ID, S, C, SI, I, BI, F, N, NS, D, DT, B, M, TF from ALLTYPES order by ID");
+    auto st =
+        run(*c, dialect(), "select ID, S, C, SI, I, BI, F, N, NS, D, DT, B, M, TF from ALLTYPES order by ID");
     const auto& cols = st->columns();
     ASSERT_EQ(cols.size(), 14u);
     const DataType integerOrLarge = dialect() == 1 ? DataType::Integer : DataType::LargeInt;
     const DataType dayType = dialect() == 1 ? DataType::DateTime : DataType::Date;
-    const DataType memoType = dialect() == 1 ? DataType::Memo : DataType::String; // text is not told apart
-    const DataType expectedTypes[] = {DataType::Integer, DataType::String,   DataType::FixedChar, DataType::SmallInt,
-                                      DataType::Integer, integerOrLarge,     DataType::Float,     DataType::Float,
-                                      DataType::Float,   dayType,            DataType::DateTime,  DataType::Blob,
-                                      memoType,          DataType::FixedChar};
+    const DataType expectedTypes[] = {
+        DataType::Integer,  DataType::String, DataType::FixedChar, DataType::SmallInt, DataType::Integer,
+        integerOrLarge,     DataType::Float,  DataType::Float,     DataType::Float,    dayType,
+        DataType::DateTime, DataType::Blob,   DataType::Memo,      DataType::FixedChar};
     for (std::size_t i = 0; i < cols.size(); ++i)
         EXPECT_STREQ(dataTypeName(cols[i].type), dataTypeName(expectedTypes[i])) << cols[i].name;
     EXPECT_EQ(cols[1].size, 60);
@@ -151,8 +156,8 @@ TEST_P(DriverTest, EveryColumnTypeRoundTripsThroughBoundParameters) {
                 expected = Value("ab   "); // CHAR(n) comes back padded
             if (std::string(names[i]) == "D" && !expected.isNull() && dialect() == 1)
                 expected = Value(expected.asDateTime());
-            EXPECT_EQ(rows[r][i], expected) << "row " << r << " column " << names[i] << ": "
-                                            << rows[r][i].asString().substr(0, 80);
+            EXPECT_EQ(rows[r][i], expected)
+                << "row " << r << " column " << names[i] << ": " << rows[r][i].asString().substr(0, 80);
             EXPECT_EQ(rows[r][i].isNull(), expected.isNull()) << names[i];
         }
     }
@@ -195,7 +200,8 @@ TEST_P(DriverTest, ValuesAreConvertedToTheParameterType) {
     EXPECT_EQ(rows[0][3], Value(7.0));
     EXPECT_EQ(rows[0][4], Value(DateTime::fromParts(2024, 5, 6)));
 
-    EXPECT_THROW(run(*c, dialect(), "select ID from ALLTYPES where I = :I", {{"I", "seven"}}), EValueConversion);
+    EXPECT_THROW(run(*c, dialect(), "select ID from ALLTYPES where I = :I", {{"I", "seven"}}),
+                 EValueConversion);
 }
 
 TEST_P(DriverTest, ParameterErrorsAreRaisedBeforeAnythingIsSent) {
@@ -279,6 +285,28 @@ TEST_P(DriverTest, TransactionsCommitAndRollBackWhileOtherStatementsAutocommit) 
     EXPECT_EQ(count(*observer), 0);
 }
 
+TEST_P(DriverTest, CommitAfterAFailedStatementNeverReportsLostWorkAsSaved) {
+    auto c = connect();
+    c->startTransaction(IsolationLevel::ReadCommitted);
+    run(*c, dialect(), "insert into NAMES (ID, NAME) values (70, 'first')");
+    EXPECT_THROW(run(*c, dialect(), "insert into NAMES (ID, NAME) values (70, 'again')"), EDatabaseError);
+    auto saved = [&] {
+        return query(*c, dialect(), "select count(*) from NAMES where ID = 70")[0][0].asInt();
+    };
+    if (dialect() == 1) {
+        // Firebird undoes the failed statement only; the transaction's other work commits.
+        c->commit();
+        EXPECT_EQ(saved(), 1);
+        run(*c, dialect(), "delete from NAMES where ID = 70");
+    } else {
+        // PostgreSQL has already given up the whole transaction: its COMMIT is a rollback,
+        // which must surface as an error rather than as a successful save.
+        EXPECT_THROW(c->commit(), EDatabaseError);
+        EXPECT_FALSE(c->inTransaction());
+        EXPECT_EQ(saved(), 0);
+    }
+}
+
 TEST_P(DriverTest, RowsAffectedCountsChangedRows) {
     auto c = connect();
     run(*c, dialect(), "insert into NAMES (ID, NAME) values (60, 'x')");
@@ -303,17 +331,19 @@ TEST_P(DriverTest, AConnectionEndedByTheServerIsReportedAsLost) {
     auto victim = connect();
     auto admin = connect();
     bool firebird = dialect() == 1;
-    std::int64_t id = query(*victim, dialect(),
-                            firebird ? "select current_connection from rdb$database" : "select pg_backend_pid()")[0][0]
-                          .asInt();
+    std::int64_t id =
+        query(*victim, dialect(),
+              firebird ? "select current_connection from rdb$database" : "select pg_backend_pid()")[0][0]
+            .asInt();
     run(*admin, dialect(),
-        firebird ? "delete from mon$attachments where mon$attachment_id = :ID" : "select pg_terminate_backend(:ID)",
+        firebird ? "delete from mon$attachments where mon$attachment_id = :ID"
+                 : "select pg_terminate_backend(:ID)",
         {{"ID", id}});
     try {
         query(*victim, dialect(), "select count(*) from NAMES");
         FAIL() << "the ended connection still answered";
     } catch (const EDatabaseError& e) {
-        EXPECT_FALSE(e.connectionLost()) << e.what();
+        EXPECT_TRUE(e.connectionLost()) << e.what();
     }
     victim->close(); // closing what the server already ended is quiet
     EXPECT_FALSE(victim->isOpen());
@@ -333,13 +363,15 @@ TEST_P(DriverTest, TranslatedFormsGiveTheSameRowsOnEveryServer) {
     EXPECT_EQ(ids("select ID from NAMES where NAME containing \"ИВ\" order by ID"), (Ids{1}));
     EXPECT_EQ(ids("select ID from NAMES where NAME containing :P order by ID", {{"P", "%"}}), (Ids{4}));
     EXPECT_EQ(ids("select ID from NAMES where NAME containing \"_\" order by ID"), (Ids{5}));
-    EXPECT_EQ(ids("select ID from NAMES where NAME starting with :P order by ID", {{"P", "a"}}), (Ids{4, 5, 6}));
+    EXPECT_EQ(ids("select ID from NAMES where NAME starting with :P order by ID", {{"P", "a"}}),
+              (Ids{4, 5, 6}));
     EXPECT_EQ(ids("select ID from NAMES where NAME starting \"a_\" order by ID"), (Ids{5}));
     EXPECT_EQ(ids("select ID from NAMES where NAME starting \"П\" order by ID"), (Ids{2}));
     EXPECT_EQ(ids("select first 2 skip 1 ID from NAMES order by ID"), (Ids{2, 3}));
     EXPECT_EQ(ids("select first :N skip :M ID from NAMES where ID > :M order by ID", {{"N", 2}, {"M", 1}}),
               (Ids{3, 4}));
-    EXPECT_EQ(ids("select ID from NAMES where ID in (select first 1 ID from NAMES order by ID desc)"), (Ids{7}));
+    EXPECT_EQ(ids("select ID from NAMES where ID in (select first 1 ID from NAMES order by ID desc)"),
+              (Ids{7}));
 
     std::int64_t first = ids("select gen_id(G_TEST, 1) from rdb$database")[0];
     EXPECT_EQ(ids("select gen_id(G_TEST, 1) from RDB$DATABASE")[0], first + 1);
@@ -368,6 +400,10 @@ TEST(DriverLibrary, MissingClientLibraryIsAClearError) {
         }
         EXPECT_FALSE(connection->isOpen());
     }
+    // A relative path would load from the working folder: refused.
+    auto relative = createDriverConnection(1);
+    relative->params().set("VendorLib", "./libfbclient.so.2");
+    EXPECT_THROW(relative->open(), EDriverLibrary);
     // Oracle's client library is not installed here: the default says so by name.
     try {
         createDriverConnection(3)->open();

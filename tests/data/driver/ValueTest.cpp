@@ -1,7 +1,6 @@
 #include "data/Value.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace vendaria;
@@ -11,9 +10,16 @@ TEST(Value, FloatTextIsShortestWithDotAndNoExponentForOrdinaryValues) {
         double value;
         const char* text;
     } cases[] = {
-        {0.1, "0.1"},        {12.5, "12.5"},     {-3.0, "-3"},           {1e15, "1000000000000000"},
-        {0.000001, "0.000001"}, {123456.789, "123456.789"}, {1.0 / 3, "0.3333333333333333"}, {-0.0, "0"},
-        {1e300, "1e+300"},  {1e-7, "1e-07"},
+        {0.1, "0.1"},
+        {12.5, "12.5"},
+        {-3.0, "-3"},
+        {1e15, "1000000000000000"},
+        {0.000001, "0.000001"},
+        {123456.789, "123456.789"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-0.0, "0"},
+        {1e300, "1e+300"},
+        {1e-7, "1e-07"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Value(c.value).asString(), c.text) << c.text;
@@ -46,7 +52,8 @@ TEST(Value, DatesWriteAndReadBack) {
 }
 
 TEST(Value, BadTextRaises) {
-    const char* dates[] = {"", "30.02.2024", "2024-13-01", "12/03/2024", "01.02.24", "01.02.2024 25:00", "today"};
+    const char* dates[] = {"",         "30.02.2024",       "2024-13-01", "12/03/2024",
+                           "01.02.24", "01.02.2024 25:00", "today"};
     for (const char* text : dates)
         EXPECT_THROW(Value(text).asDateTime(), EValueConversion) << text;
     const char* numbers[] = {"", "12a", "1,5", "--1", "0x10"};
