@@ -112,7 +112,7 @@ void TSimpleMemData::appendCell(Column& c) {
         c.length.push_back(0);
         break;
     }
-    c.null.push_back(true);
+    c.null.push_back(1);
 }
 
 int TSimpleMemData::AppendRow() {
@@ -138,7 +138,7 @@ void TSimpleMemData::SetValue(int row, int field, const Value& value) {
     Column& c = m_columns.at(static_cast<size_t>(field));
     auto r = static_cast<size_t>(row);
     if (value.isNull()) {
-        c.null[r] = true;
+        c.null[r] = 1;
         return;
     }
     DataType type = m_fields[static_cast<size_t>(field)].type;
@@ -161,13 +161,13 @@ void TSimpleMemData::SetValue(int row, int field, const Value& value) {
             setText(c, row, value.asString());
         break;
     }
-    c.null[r] = false;
+    c.null[r] = 0;
 }
 
-void TSimpleMemData::SetNull(int row, int field) { m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row)) = true; }
+void TSimpleMemData::SetNull(int row, int field) { m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row)) = 1; }
 
 bool TSimpleMemData::IsNull(int row, int field) const {
-    return m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row));
+    return m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row)) != 0;
 }
 
 std::string_view TSimpleMemData::Text(int row, int field) const {
@@ -304,39 +304,55 @@ void TSimpleMemData::LoadFrom(TSimpleQuery& query) {
                      (isIntegerType(cols[i].type) && isIntegerType(m_fields[static_cast<size_t>(f)].type)) ||
                      (isTextType(cols[i].type) && isTextType(m_fields[static_cast<size_t>(f)].type)));
     }
+    // Columns of this set that the query does not fill get a null in every new row.
+    std::vector<bool> filled(m_columns.size(), false);
+    for (int f : target)
+        if (f >= 0)
+            filled[static_cast<size_t>(f)] = true;
     DriverStatement* stmt = query.Statement();
     for (; !query.Eof(); query.Next()) {
         int row = m_rows++;
-        auto r = static_cast<size_t>(row);
-        for (auto& c : m_columns)
-            appendCell(c);
+        for (size_t f = 0; f < m_columns.size(); ++f)
+            if (!filled[f])
+                appendCell(m_columns[f]);
         for (size_t i = 0; i < cols.size(); ++i) {
             int f = target[i];
-            if (f < 0 || stmt->isNull(i))
+            if (f < 0)
                 continue;
             Column& c = m_columns[static_cast<size_t>(f)];
+            if (stmt->isNull(i)) {
+                appendCell(c);
+                continue;
+            }
             if (!direct[i]) {
+                appendCell(c);
                 SetValue(row, f, stmt->value(i));
                 continue;
             }
             switch (c.storage) {
             case Storage::Int32:
-                c.i32[r] = cols[i].type == DataType::Date ? stmt->value(i).asDate().days
-                                                          : static_cast<std::int32_t>(stmt->getInt(i));
+                c.i32.push_back(cols[i].type == DataType::Date ? stmt->value(i).asDate().days
+                                                               : static_cast<std::int32_t>(stmt->getInt(i)));
                 break;
             case Storage::Int64:
-                c.i64[r] = cols[i].type == DataType::LargeInt ? stmt->getInt(i)
-                           : cols[i].type == DataType::Time   ? stmt->value(i).asTime().micros
-                                                              : stmt->value(i).asDateTime().micros;
+                c.i64.push_back(cols[i].type == DataType::LargeInt ? stmt->getInt(i)
+                                : cols[i].type == DataType::Time   ? stmt->value(i).asTime().micros
+                                                                   : stmt->value(i).asDateTime().micros);
                 break;
             case Storage::Double:
-                c.f64[r] = stmt->getFloat(i);
+                c.f64.push_back(stmt->getFloat(i));
                 break;
-            case Storage::Text:
-                setText(c, row, stmt->getText(i));
+            case Storage::Text: {
+                std::string_view text = stmt->getText(i);
+                if (c.pool.size() + text.size() > UINT32_MAX)
+                    throw ESimpleManager("Данните в паметта са твърде много.");
+                c.offset.push_back(static_cast<std::uint32_t>(c.pool.size()));
+                c.length.push_back(static_cast<std::uint32_t>(text.size()));
+                c.pool.append(text);
                 break;
             }
-            c.null[r] = false;
+            }
+            c.null.push_back(0);
         }
     }
     Compact();
@@ -449,7 +465,7 @@ std::size_t TSimpleMemData::MemoryUsage() const {
     std::size_t total = bytesOf(m_view);
     for (const auto& c : m_columns)
         total += bytesOf(c.i32) + bytesOf(c.i64) + bytesOf(c.f64) + bytesOf(c.offset) + bytesOf(c.length) +
-                 c.pool.capacity() + c.null.capacity() / 8;
+                 c.pool.capacity() + c.null.capacity();
     return total;
 }
 

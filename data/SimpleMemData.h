@@ -112,7 +112,7 @@ private:
         std::vector<std::uint32_t> offset; // text: start in m_pool... per column pool below
         std::vector<std::uint32_t> length;
         std::string pool;
-        std::vector<bool> null;
+        std::vector<std::uint8_t> null; // 1: null
     };
     static Storage storageFor(DataType type);
     void appendCell(Column& c);
