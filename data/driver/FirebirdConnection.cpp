@@ -59,6 +59,10 @@ std::string buildDpb(const DriverParams& params, bool withCharset, unsigned shor
         appendString(dpb, isc_dpb_lc_ctype, charset.empty() ? "WIN1251" : charset);
     }
     appendInteger(dpb, isc_dpb_sql_dialect, dialect);
+    // "ForcedWrites" = "False" / "True" switches the database's synchronous writes (a
+    // lasting property of the database; the admin tool turns them off while it builds one).
+    if (const std::string* forced = params.find("ForcedWrites"))
+        appendInteger(dpb, isc_dpb_force_write, *forced == "False" ? 0 : 1);
     return dpb;
 }
 

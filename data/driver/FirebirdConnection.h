@@ -14,7 +14,8 @@ class FirebirdStatement;
 
 // Parameters read (names case-insensitive): "Database", "User_Name", "Password",
 // "ServerCharSet" (default WIN1251), "SQLDialect" (default 3), "WaitOnLocks" (default
-// True), and "VendorLib" (the client library file, default libfbclient.so.2).
+// True), "ForcedWrites" ("False"/"True": switches synchronous writes of the database;
+// absent: unchanged) and "VendorLib" (the client library file, default libfbclient.so.2).
 class FirebirdConnection : public DriverConnection {
 public:
     FirebirdConnection() = default;

@@ -53,7 +53,7 @@ void SchemaAdmin::report(const std::string& message) const {
         m_progress(message);
 }
 
-std::unique_ptr<TSimpleDatabase> SchemaAdmin::Connect(const std::string& databaseName) const {
+std::unique_ptr<TSimpleDatabase> SchemaAdmin::unopened(const std::string& databaseName) const {
     auto db = std::make_unique<TSimpleDatabase>(m_target.dialect);
     db->SetUserName(m_target.user);
     db->SetPassword(m_target.password);
@@ -61,6 +61,11 @@ std::unique_ptr<TSimpleDatabase> SchemaAdmin::Connect(const std::string& databas
     db->SetHostName(m_target.host);
     if (m_target.port > 0)
         db->SetPort(m_target.port);
+    return db;
+}
+
+std::unique_ptr<TSimpleDatabase> SchemaAdmin::Connect(const std::string& databaseName) const {
+    auto db = unopened(databaseName);
     if (!db->Connect(false))
         throw ESimpleDatabase("Failed to establish new connection to the db.\r\n" + db->LastError());
     return db;
@@ -70,14 +75,7 @@ bool SchemaAdmin::DatabaseExists() {
     if (m_target.dialect == dtFirebird) {
         if (m_target.host.empty())
             return std::filesystem::exists(m_target.database);
-        TSimpleDatabase db(dtFirebird);
-        db.SetUserName(m_target.user);
-        db.SetPassword(m_target.password);
-        db.SetDatabase(m_target.database);
-        db.SetHostName(m_target.host);
-        if (m_target.port > 0)
-            db.SetPort(m_target.port);
-        return db.Connect(true);
+        return unopened()->Connect(true);
     }
     auto server = Connect("postgres");
     auto stmt = server->Connection().prepare("select 1 from pg_database where datname = $1");
@@ -91,14 +89,7 @@ bool SchemaAdmin::DatabaseExists() {
 void SchemaAdmin::dropExisting() {
     report("Изтриване на съществуващата база данни " + m_target.database);
     if (m_target.dialect == dtFirebird) {
-        TSimpleDatabase db(dtFirebird);
-        db.SetUserName(m_target.user);
-        db.SetPassword(m_target.password);
-        db.SetDatabase(m_target.database);
-        db.SetHostName(m_target.host);
-        if (m_target.port > 0)
-            db.SetPort(m_target.port);
-        dropFirebirdDatabase(db.Params());
+        dropFirebirdDatabase(unopened()->Params());
     } else {
         auto server = Connect("postgres");
         dropPostgresDatabase(server->Params(), m_target.database);
@@ -114,14 +105,7 @@ void SchemaAdmin::CreateEmpty(bool replace) {
     }
     report("Създаване на базата данни " + m_target.database);
     if (m_target.dialect == dtFirebird) {
-        TSimpleDatabase db(dtFirebird);
-        db.SetUserName(m_target.user);
-        db.SetPassword(m_target.password);
-        db.SetDatabase(m_target.database);
-        db.SetHostName(m_target.host);
-        if (m_target.port > 0)
-            db.SetPort(m_target.port);
-        createFirebirdDatabase(db.Params());
+        createFirebirdDatabase(unopened()->Params());
     } else {
         auto server = Connect("postgres");
         createPostgresDatabase(server->Params(), m_target.database);
@@ -129,7 +113,13 @@ void SchemaAdmin::CreateEmpty(bool replace) {
 }
 
 void SchemaAdmin::RunScripts(bool seed) {
-    auto db = Connect();
+    std::unique_ptr<TSimpleDatabase> db = unopened();
+    // Every statement commits on its own: without synchronous writes building the database
+    // takes a fraction of the time. They are switched back on when the scripts are done.
+    if (m_target.dialect == dtFirebird)
+        db->Connection().params().set("ForcedWrites", "False");
+    if (!db->Connect(false))
+        throw ESimpleDatabase("Failed to establish new connection to the db.\r\n" + db->LastError());
     for (const auto& file : SchemaScripts(SchemaFolder(m_root, m_target.dialect), seed)) {
         report("Скрипт " + file.filename().string());
         std::string script = readFile(file);
@@ -140,6 +130,13 @@ void SchemaAdmin::RunScripts(bool seed) {
                 throw Exception(statement.file + ":" + std::to_string(statement.line) + ": " + e.what());
             }
         }
+    }
+    if (m_target.dialect == dtFirebird) {
+        db.reset();
+        std::unique_ptr<TSimpleDatabase> sync = unopened();
+        sync->Connection().params().set("ForcedWrites", "True");
+        if (!sync->Connect(false))
+            throw ESimpleDatabase("Failed to establish new connection to the db.\r\n" + sync->LastError());
     }
 }
 

@@ -52,6 +52,8 @@ public:
     const DatabaseTarget& Target() const { return m_target; }
 
 private:
+    // A database object with the target's connection data, not yet connected.
+    std::unique_ptr<TSimpleDatabase> unopened(const std::string& databaseName = {}) const;
     void report(const std::string& message) const;
     void dropExisting();
 
