@@ -4,6 +4,7 @@
 
 #include "data/driver/Driver.h"
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,10 @@ struct FakeLog {
 class FakeStatement : public DriverStatement {
 public:
     FakeStatement(FakeLog& log, std::string sql) : m_log(log), m_sql(std::move(sql)) {
-        for (char c : m_sql)
-            m_params += c == '?';
+        // Positional markers: "?" (Firebird), ":1" (Oracle), "$1" (PostgreSQL).
+        for (size_t i = 0; i < m_sql.size(); ++i)
+            m_params += m_sql[i] == '?' || ((m_sql[i] == ':' || m_sql[i] == '$') && i + 1 < m_sql.size() &&
+                                             std::isdigit(static_cast<unsigned char>(m_sql[i + 1])));
         m_bound.assign(m_params, false);
     }
     std::size_t parameterCount() const override { return m_params; }

@@ -386,3 +386,25 @@ TEST_F(Framework, DebugSwitchWordDependsOnTheDeliverable) {
     ReleaseSharedManager();
     EXPECT_THROW(OpenSharedConnection("", 0, "x", "Access", "u", "p"), ESimpleDatabase);
 }
+
+TEST_F(Framework, OracleStatementsAreGenerated) {
+    // No Oracle client here: the statements the framework would send are still right.
+    log.columns = {{"NEXTVAL", DataType::LargeInt, 8, 0}};
+    log.rows = {{Value(std::int64_t{41})}};
+    TSimpleManager manager(dtOracle);
+    TSimpleQuery& q = manager.NewQuery();
+    EXPECT_EQ(q.NextSequenceValue("L_ID_GEN", 1), 41);
+    EXPECT_EQ(log.events.back(), "execute");
+    bool sequence = false, session = false;
+    manager.Database().AddSessionVariable("USER_ID", "5");
+    for (const auto& e : log.events) {
+        sequence = sequence || e == "prepare select L_ID_GEN.nextval from dual;";
+        session = session || e == "prepare begin \r\nDBMS_SESSION.SET_CONTEXT('CLIENTCONTEXT', :1, :2); \r\nend; ";
+    }
+    EXPECT_TRUE(sequence);
+    EXPECT_TRUE(session);
+
+    TSimpleManager pg(dtPostgre);
+    EXPECT_EQ(pg.NewQuery().NextSequenceValue("L_ID_GEN", 5), 41);
+    EXPECT_EQ(log.events[log.events.size() - 2], "prepare SELECT nextval('L_ID_GEN')");
+}
