@@ -3,6 +3,7 @@
 #include "data/SimpleExceptions.h"
 #include "data/SimpleParam.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -347,6 +348,22 @@ bool TSimpleDatabase::InTransaction() const { return m_depth > 0 && m_connection
 std::unique_ptr<TSimpleTransactionScope> TSimpleDatabase::BeginScope(IsolationLevel level) {
     return std::make_unique<TSimpleTransactionScope>(*this, level);
 }
+
+void TSimpleDatabase::savepointCommand(const std::string& command, const std::string& name) {
+    bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!plain)
+        throw ESimpleInvalidOperation("Невалидно име на точка на връщане: " + name);
+    if (!InTransaction())
+        throw ESimpleInvalidOperation(command + ": няма активна транзакция.");
+    auto stmt = m_connection->prepare(command + " " + name);
+    stmt->execute();
+}
+
+void TSimpleDatabase::Savepoint(const std::string& name) { savepointCommand("SAVEPOINT", name); }
+void TSimpleDatabase::RollbackToSavepoint(const std::string& name) { savepointCommand("ROLLBACK TO SAVEPOINT", name); }
+void TSimpleDatabase::ReleaseSavepoint(const std::string& name) { savepointCommand("RELEASE SAVEPOINT", name); }
 
 void TSimpleDatabase::AddSessionVariable(const std::string& name, const std::string& value) {
     bool found = false;

@@ -69,6 +69,12 @@ public:
     bool InTransaction() const;
     int TransactionDepth() const { return m_depth; }
     std::unique_ptr<TSimpleTransactionScope> BeginScope(IsolationLevel level = IsolationLevel::ReadCommitted);
+    // Savepoints inside the open server transaction: work that may fail on its own (the
+    // action log) is undone alone, without touching the caller's work. The name must be a
+    // plain identifier.
+    void Savepoint(const std::string& name);
+    void RollbackToSavepoint(const std::string& name);
+    void ReleaseSavepoint(const std::string& name);
 
     // Session variables are set on the server after every connect. Values are bound as
     // statement parameters, never spliced into the statement text.
@@ -109,6 +115,7 @@ public:
 
 private:
     void CreateConnection();
+    void savepointCommand(const std::string& command, const std::string& name);
     void writeDriverNames(DriverParams& p) const;
     std::string firebirdDatabaseString(bool alwaysWithHost) const;
 
