@@ -28,6 +28,13 @@ struct TRUserInfo {
     std::string Extra1, Extra2;
 };
 
+// One application the user may use, from the older back end's list.
+struct TRApplicationEntry {
+    std::string ModuleName;
+    std::string DatabaseUser;
+    std::string DatabasePassword;
+};
+
 struct TRLoginInfo {
     std::string ProgramFolder; // with a final separator
     bool LoggedIn = false;
@@ -36,6 +43,7 @@ struct TRLoginInfo {
     TRDatabase Database;
     TRDatabase SecondDatabase;
     TRUserInfo User;
+    std::vector<TRApplicationEntry> Applications; // older back end only
 };
 
 // The program-wide login record.
