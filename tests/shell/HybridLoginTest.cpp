@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 
 using namespace vendaria;
 using namespace vendaria::test;
@@ -33,6 +38,31 @@ protected:
 
     TLoginTestFolder folder;
 };
+
+// Fills and accepts the login dialog the next call opens (from inside its own loop).
+void AnswerLoginDialog(const TTestUser& user) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, user] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* name = dialog->findChild<QLineEdit*>("edUser");
+        auto* password = dialog->findChild<QLineEdit*>("edPassword");
+        auto* ok = dialog->findChild<QPushButton*>("btnOK");
+        if (!name || !password || !ok) {
+            ADD_FAILURE() << "not the login dialog: " << dialog->windowTitle().toStdString();
+            dialog->close();
+            return;
+        }
+        name->setText(QString::fromUtf8(user.login));
+        password->setText(QString::fromUtf8(user.password));
+        ok->click();
+    });
+    timer->start();
+}
 
 } // namespace
 
@@ -109,4 +139,19 @@ TEST_F(HybridLoginTest, RefusalsAndMissingFiles) {
     TRLoginInfo info;
     EXPECT_FALSE(HybridLogin::SilentLogin("AVENDARIA", "l_data", info, true, kAdmin.password, kAdmin.login));
     EXPECT_EQ(HybridLogin::LastError(), HybridLogin::kNoLoginFiles);
+}
+
+TEST_F(HybridLoginTest, InteractiveLoginThroughEitherLibrary) {
+    for (bool older : {false, true}) {
+        if (older)
+            onlyOlderBackEnd();
+        TRLoginInfo info;
+        AnswerLoginDialog(kOperator);
+        ASSERT_TRUE(HybridLogin::Login("AVENDARIA", "l_data", info, true)) << older << HybridLogin::LastError();
+        EXPECT_EQ(info.UserManagementBackEnd, !older);
+        EXPECT_EQ(info.User.UserId, kOperator.id);
+        EXPECT_EQ(info.User.LoginName, "operator");
+        EXPECT_EQ(info.Database.Database, "/srv/vendaria.fdb");
+        EXPECT_EQ(info.Database.UserName, older ? "VENDOPER" : "vopr7");
+    }
 }
