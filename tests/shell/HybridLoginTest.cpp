@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace vendaria;
@@ -154,4 +155,20 @@ TEST_F(HybridLoginTest, InteractiveLoginThroughEitherLibrary) {
         EXPECT_EQ(info.Database.Database, "/srv/vendaria.fdb");
         EXPECT_EQ(info.Database.UserName, older ? "VENDOPER" : "vopr7");
     }
+}
+
+TEST_F(HybridLoginTest, ALibraryThatCannotBeLoadedIsNamed) {
+    // A program folder whose login library file is there but is not a library.
+    fs::path program = MakeTempFolder();
+    std::ofstream(program / kOstrelLibrary) << "not a library";
+    HybridLogin::SetProgramFolder(program.string());
+    TRLoginInfo info;
+    try {
+        HybridLogin::SilentLogin("AVENDARIA", "l_data", info, true, kAdmin.password, kAdmin.login);
+        FAIL() << "a broken library must be reported";
+    } catch (const ELoginLibrary& e) {
+        EXPECT_STREQ(e.what(), "Missing libOstrelDll.so.");
+    }
+    EXPECT_FALSE(info.LoggedIn);
+    fs::remove_all(program);
 }
