@@ -302,11 +302,14 @@ int TSimpleDatabase::Commit() {
     if (m_rollbackPending) {
         m_rollbackPending = false;
         m_connection->rollback();
+        runUndo();
         return crRolledBack;
     }
     try {
         m_connection->commit();
+        m_undo.clear();
     } catch (const EDatabaseError&) {
+        runUndo();
         // A failed commit leaves nothing open: roll back what the server still holds.
         MarkForRebuild();
         try {
@@ -326,11 +329,13 @@ void TSimpleDatabase::Rollback() {
         // counter standing, or the connection could never be rebuilt.
         m_depth = 0;
         m_rollbackPending = false;
+        runUndo();
         return;
     }
     if (m_depth < 2) {
         m_depth = 0;
         m_rollbackPending = false;
+        runUndo();
         try {
             m_connection->rollback();
         } catch (const EDatabaseError&) {
@@ -359,6 +364,23 @@ void TSimpleDatabase::savepointCommand(const std::string& command, const std::st
         throw ESimpleInvalidOperation(command + ": няма активна транзакция.");
     auto stmt = m_connection->prepare(command + " " + name);
     stmt->execute();
+}
+
+void TSimpleDatabase::OnRollback(std::function<void()> undo) {
+    if (m_depth > 0 && undo)
+        m_undo.push_back(std::move(undo));
+}
+
+void TSimpleDatabase::runUndo() {
+    std::vector<std::function<void()>> undo;
+    undo.swap(m_undo);
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            // undoing memory must not hide the rollback itself
+        }
+    }
 }
 
 void TSimpleDatabase::Savepoint(const std::string& name) { savepointCommand("SAVEPOINT", name); }

@@ -72,6 +72,11 @@ public:
     // Savepoints inside the open server transaction: work that may fail on its own (the
     // action log) is undone alone, without touching the caller's work. The name must be a
     // plain identifier.
+    // In-memory work to undo when the open server transaction rolls back (a value a code
+    // list added must not stay when its insert is undone). Outside a transaction nothing is
+    // kept. Run on rollback (also the rollback of commit code 3), dropped on commit.
+    void OnRollback(std::function<void()> undo);
+
     void Savepoint(const std::string& name);
     void RollbackToSavepoint(const std::string& name);
     void ReleaseSavepoint(const std::string& name);
@@ -136,6 +141,8 @@ private:
     bool m_rollbackPending = false;
     bool m_rebuildPending = false;
     std::uint64_t m_generation = 0;
+    std::vector<std::function<void()>> m_undo;
+    void runUndo();
 };
 
 // A unit of work: starts a transaction; Commit() commits it; destroying a scope that was not
