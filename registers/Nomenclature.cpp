@@ -55,14 +55,34 @@ TSimpleManager& TNomenclature::manager() const {
 
 void TNomenclature::Refresh(const std::string& filter) {
     std::string where = trimAscii(filter).empty() ? DefaultFilter : filter;
-    std::string sql = "select distinct " + FieldList + " from " + TableName;
+    // The clear text is computed here rather than by AClearStr on the server for every row:
+    // the two give the same result on every character (a tested rule), and the load of a
+    // large list costs a fraction. A list that is its own code table has unique keys, so it
+    // needs no "distinct" either.
+    std::string columns = KeyField + "," + TextField + (ExtraFields.empty() ? "" : "," + ExtraFields);
+    bool ownTable = SameName(Name, TableName);
+    std::string sql = std::string(ownTable ? "select " : "select distinct ") + columns + " from " + TableName;
     if (!trimAscii(where).empty())
         sql += " where " + where;
     Lease lease(manager().Query("RefreshNom"), false);
     lease.q.Clear();
     lease.q.Execute(sql, true);
     m_data->ClearFields();
+    // Key, text, clear text, then the extra columns: the order of the described field list.
+    const auto& cols = lease.q.Columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        m_data->AddField(cols[i].name, cols[i].type == DataType::Unknown ? DataType::String : cols[i].type,
+                         cols[i].size);
+        if (i == 1)
+            m_data->AddField(ClearField.empty() ? "CLEARTEXT" : ClearField, DataType::String, 300);
+    }
     m_data->LoadFrom(lease.q);
+    int textField = m_data->FieldIndex(TextField);
+    int clearField = m_data->FieldIndex(ClearField.empty() ? "CLEARTEXT" : ClearField);
+    if (textField >= 0 && clearField >= 0)
+        for (int row = 0; row < m_data->RowCount(); ++row)
+            if (!m_data->IsNull(row, textField))
+                m_data->SetValue(row, clearField, Value(ClearStr(m_data->Text(row, textField))));
     if (m_data->FieldCount() > 1) {
         SortByClearText();
         for (const auto& col : lease.q.Columns()) {
