@@ -1,0 +1,35 @@
+#include "shell/windows/Windows.h"
+
+#include "controls/Prompt.h"
+#include "controls/QtText.h"
+#include "shell/LoginInfo.h"
+#include "shell/windows/TfrmActionLogViewer.h"
+#include "shell/windows/TfrmUserRights.h"
+
+#include <exception>
+
+namespace vendaria {
+
+namespace {
+constexpr int kAdministratorLevel = 6;
+}
+
+void OpenUserRightsWindow(QWidget* parent) {
+    if (AccessLevel() != kAdministratorLevel) {
+        Prompt().Warning(QStringLiteral("Нямате необходимите права за да извършите това действие!!!"));
+        return;
+    }
+    try {
+        TfrmUserRights window(parent);
+        window.exec();
+    } catch (const std::exception& e) {
+        Prompt().Error(ToQString(e.what()));
+    }
+}
+
+void OpenActionLogViewer(QWidget* parent, int highestCode, int lowestCode, std::int64_t masterId) {
+    TfrmActionLogViewer window(parent, highestCode, lowestCode, masterId);
+    window.exec();
+}
+
+} // namespace vendaria
