@@ -512,4 +512,10 @@ int TSimpleTransactionScope::Commit() {
     return code;
 }
 
+void RunInTransaction(TSimpleDatabase& db, const std::function<void()>& work) {
+    TSimpleTransactionScope scope(db);
+    work();
+    scope.Commit();
+}
+
 } // namespace vendaria

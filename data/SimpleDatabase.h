@@ -162,4 +162,9 @@ private:
     bool m_committed = false;
 };
 
+// Runs work as one unit: a transaction that joins the caller's, committed at the end; on any
+// exception rolled back and the exception passed on. An inner rollback that undid the whole
+// transaction is a failure (ESimpleInvalidOperation), never reported as saved.
+void RunInTransaction(TSimpleDatabase& db, const std::function<void()>& work);
+
 } // namespace vendaria

@@ -253,6 +253,13 @@ std::string trimUpper(std::string s) {
 } // namespace
 
 TSimpleManager* SharedManager() { return sharedManagerSlot().get(); }
+
+TSimpleManager& RequireSharedManager() {
+    TSimpleManager* m = sharedManagerSlot().get();
+    if (!m)
+        throw ESimpleDatabase("Няма връзка с базата данни.");
+    return *m;
+}
 void ReleaseSharedManager() { sharedManagerSlot().reset(); }
 
 void SetRunningInLibrary(bool inLibrary) { g_inLibrary = inLibrary; }

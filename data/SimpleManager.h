@@ -91,6 +91,21 @@ std::string NewGuidText();
 
 // The program-wide manager (nullptr before OpenSharedConnection and after ReleaseSharedManager).
 TSimpleManager* SharedManager();
+// The same, raising ESimpleDatabase when there is no shared connection.
+TSimpleManager& RequireSharedManager();
+
+// Gives a query, table or procedure object back to its manager when the scope ends, however
+// the work in between ends:  TSimpleRelease release(t);
+class TSimpleRelease {
+public:
+    explicit TSimpleRelease(TSimpleQuery& object) : m_object(&object) {}
+    ~TSimpleRelease() { m_object->Release(); }
+    TSimpleRelease(const TSimpleRelease&) = delete;
+    TSimpleRelease& operator=(const TSimpleRelease&) = delete;
+
+private:
+    TSimpleQuery* m_object;
+};
 void ReleaseSharedManager();
 
 // Creates the program-wide manager when missing, sets the connection data, installs the SQL

@@ -11,12 +11,7 @@ namespace vendaria {
 
 namespace {
 
-TSimpleManager& manager() {
-    TSimpleManager* m = SharedManager();
-    if (!m)
-        throw ESimpleDatabase("Няма връзка с базата данни.");
-    return *m;
-}
+TSimpleManager& manager() { return RequireSharedManager(); }
 
 // The key column of the register tables that refer to code lists (for their history rows).
 std::string keyOfTable(const std::string& table) {
@@ -33,31 +28,21 @@ std::string keyOfTable(const std::string& table) {
 std::vector<std::int64_t> keysWhere(const std::string& table, const std::string& keyColumn, const std::string& column,
                                     std::int64_t value) {
     TSimpleQuery& q = manager().NewQuery();
+    TSimpleRelease release(q);
     std::vector<std::int64_t> keys;
-    try {
-        q.ParamByName("V").SetAsInteger(value);
-        q.Execute("select " + keyColumn + " from " + table + " where " + column + " = :V", true);
-        for (; !q.Eof(); q.Next())
-            keys.push_back(q.Fields(0).AsInteger());
-    } catch (...) {
-        q.Release();
-        throw;
-    }
-    q.Release();
+    q.ParamByName("V").SetAsInteger(value);
+    q.Execute("select " + keyColumn + " from " + table + " where " + column + " = :V", true);
+    for (; !q.Eof(); q.Next())
+        keys.push_back(q.Fields(0).AsInteger());
     return keys;
 }
 
 void run(const std::string& sql, std::initializer_list<std::pair<const char*, std::int64_t>> params) {
     TSimpleQuery& q = manager().NewQuery();
-    try {
-        for (const auto& [name, value] : params)
-            q.ParamByName(name).SetAsInteger(value);
-        q.Execute(sql, false);
-    } catch (...) {
-        q.Release();
-        throw;
-    }
-    q.Release();
+    TSimpleRelease release(q);
+    for (const auto& [name, value] : params)
+        q.ParamByName(name).SetAsInteger(value);
+    q.Execute(sql, false);
 }
 
 } // namespace
@@ -65,31 +50,24 @@ void run(const std::string& sql, std::initializer_list<std::pair<const char*, st
 MergeResult MergeDuplicates(const std::string& table, const std::string& keyColumn,
                             const std::vector<std::string>& references, const std::string& textColumn) {
     MergeResult result;
-    TSimpleDatabase& db = manager().Database();
-    db.StartTransaction();
-    try {
+    RunInTransaction(manager().Database(), [&] {
         int group = static_cast<int>(manager().Query("default").NextSequenceValue("GEN_HISTORY_GROUP", 1));
         // Values with the same clear text are one value; the lowest key stays.
         std::map<std::string, std::vector<std::int64_t>> byClearText;
         std::vector<std::string> order;
         {
             TSimpleQuery& q = manager().NewQuery();
-            try {
-                q.Execute("select " + keyColumn + ", " + textColumn + " from " + table + " order by " + keyColumn, true);
-                for (; !q.Eof(); q.Next()) {
-                    std::string clear = ClearStr(TrimSet(q.Fields(1).AsString(), kBlankChars));
-                    if (clear.empty())
-                        continue;
-                    auto& keys = byClearText[clear];
-                    if (keys.empty())
-                        order.push_back(clear);
-                    keys.push_back(q.Fields(0).AsInteger());
-                }
-            } catch (...) {
-                q.Release();
-                throw;
+            TSimpleRelease release(q);
+            q.Execute("select " + keyColumn + ", " + textColumn + " from " + table + " order by " + keyColumn, true);
+            for (; !q.Eof(); q.Next()) {
+                std::string clear = ClearStr(TrimSet(q.Fields(1).AsString(), kBlankChars));
+                if (clear.empty())
+                    continue;
+                auto& keys = byClearText[clear];
+                if (keys.empty())
+                    order.push_back(clear);
+                keys.push_back(q.Fields(0).AsInteger());
             }
-            q.Release();
         }
         for (const auto& clear : order) {
             const auto& keys = byClearText[clear];
@@ -119,13 +97,7 @@ MergeResult MergeDuplicates(const std::string& table, const std::string& keyColu
                 ++result.removed;
             }
         }
-        if (db.Commit() == crRolledBack)
-            throw ESimpleDatabase("Сливането на " + table + " беше отменено.");
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
+    });
     return result;
 }
 

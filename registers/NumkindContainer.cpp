@@ -10,18 +10,8 @@ namespace vendaria {
 
 namespace {
 
-TSimpleManager& manager() {
-    TSimpleManager* m = SharedManager();
-    if (!m)
-        throw ESimpleDatabase("Няма връзка с базата данни.");
-    return *m;
-}
+TSimpleManager& manager() { return RequireSharedManager(); }
 
-struct Lease {
-    explicit Lease(TSimpleQuery& object) : q(object) {}
-    ~Lease() { q.Release(); }
-    TSimpleQuery& q;
-};
 
 } // namespace
 
@@ -33,7 +23,7 @@ bool TNumkindContainer::Reload() {
     m_items.clear();
     m_data.ClearFields();
     TSimpleTable& t = manager().NewTable(m_table);
-    Lease lease(t);
+    TSimpleRelease release(t);
     if (!ShowAll)
         t.TableParam("Numkind_Active").SetAsString("T");
     t.SetOrderBy("NUMKIND_ID");
@@ -68,17 +58,7 @@ const TNomkindItem* TNumkindContainer::FindByID(int id) const {
 }
 
 template <typename Work> bool TNumkindContainer::change(Work&& work) {
-    TSimpleDatabase& db = manager().Database();
-    db.StartTransaction();
-    try {
-        work();
-        if (db.Commit() == crRolledBack)
-            throw ESimpleDatabase("Промяната на брояча беше отменена.");
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
+    RunInTransaction(manager().Database(), work);
     Reload();
     return true;
 }
@@ -87,7 +67,7 @@ bool TNumkindContainer::AddCounter(const std::string& prefix, bool usePrefix) {
     return change([&] {
         int id = static_cast<int>(manager().Query("default").NextSequenceValue(m_generator, 1));
         TSimpleTable& t = manager().NewTable(m_table);
-        Lease lease(t);
+        TSimpleRelease release(t);
         t.TableParam("Numkind_ID").SetValue(Value::integer(id, DataType::SmallInt));
         t.TableParam("Numkind_Prefix").SetAsString(prefix);
         t.TableParam("Numkind_UsePrefix").SetAsString(usePrefix ? "Y" : "N");
@@ -101,7 +81,7 @@ bool TNumkindContainer::AddCounter(const std::string& prefix, bool usePrefix) {
 void TNumkindContainer::updateColumn(int id, const std::string& column, const Value& value) {
     change([&] {
         TSimpleTable& t = manager().NewTable(m_table);
-        Lease lease(t);
+        TSimpleRelease release(t);
         t.TableParam(column).SetValue(value);
         t.TableParam("Numkind_ID", true).SetAsInteger(id);
         t.Post();
@@ -130,7 +110,7 @@ bool TNumkindContainer::DeleteCounter(int id) {
     return change([&] {
         THistoryDb::SaveRecord(m_table, "Numkind_ID", id, htDeleted, 0);
         TSimpleTable& t = manager().NewTable(m_table);
-        Lease lease(t);
+        TSimpleRelease release(t);
         t.TableParam("Numkind_ID", true).SetAsInteger(id);
         t.Delete();
     });
@@ -155,7 +135,7 @@ std::string TNumkindContainer::GetPrefixNumber(int id, TSimpleManager& on) {
         return {};
     for (int attempt = 1;; ++attempt) {
         TSimpleProc& p = on.NewProc("GET_PREFIX_NUMBER");
-        Lease lease(p);
+        TSimpleRelease release(p);
         try {
             p.ParamByName("NUM_ID").SetAsInteger(id);
             p.Open();
@@ -186,7 +166,7 @@ bool IsCounterUsed(int id) {
     };
     for (const auto& [table, column] : columns) {
         TSimpleQuery& q = manager().NewQuery();
-        Lease lease(q);
+        TSimpleRelease release(q);
         q.ParamByName(column).SetAsInteger(id);
         q.Execute(std::string("select count(*) from ") + table + " where " + column + " = :" + column, true);
         if (q.Fields(0).AsInteger() >= 1)

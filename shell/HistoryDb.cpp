@@ -49,12 +49,7 @@ void THistoryDb::SaveRecord(const std::string& table, const std::string& keyColu
 
 namespace {
 
-TSimpleManager& manager() {
-    TSimpleManager* m = SharedManager();
-    if (!m)
-        throw ESimpleDatabase("Няма връзка с базата данни.");
-    return *m;
-}
+TSimpleManager& manager() { return RequireSharedManager(); }
 
 // What a document row refers to: a code-list row (table and key), or another document
 // saved with its own operation.
@@ -93,20 +88,8 @@ std::vector<std::int64_t> readReferences(const DocumentKind& kind, std::int64_t 
     return values;
 }
 
-// Runs a document's snapshot in a transaction that joins the caller's.
-void inTransaction(const std::function<void()>& work) {
-    TSimpleDatabase& db = manager().Database();
-    db.StartTransaction();
-    try {
-        work();
-        if (db.Commit() == crRolledBack)
-            throw ESimpleDatabase("Историята не беше записана: транзакцията беше отменена.");
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
-}
+// A document's snapshot joins the caller's transaction.
+void inTransaction(const std::function<void()>& work) { RunInTransaction(manager().Database(), work); }
 
 void saveDocument(const DocumentKind& kind, std::int64_t id, int type, int group, const std::vector<Reference>& refs) {
     if (id <= 0)

@@ -19,12 +19,7 @@ std::unique_ptr<TSimpleDatabase> g_groupCheckDb;
 std::unique_ptr<TSimpleProc> g_groupCheckProc;
 std::shared_ptr<IWordHooks> g_wordHooks;
 
-TSimpleManager& manager() {
-    TSimpleManager* m = SharedManager();
-    if (!m)
-        throw ESimpleDatabase("Няма връзка с базата данни.");
-    return *m;
-}
+TSimpleManager& manager() { return RequireSharedManager(); }
 
 // The first n characters (not bytes) of UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t n) {
@@ -71,11 +66,10 @@ void TdmMain::RegisterComputer(const std::string& description) {
 }
 
 void TdmMain::UpdateUserRecord() {
-    TSimpleDatabase& db = manager().Database();
-    TSimpleTable& t = manager().NewTable("USERS");
     const TRUserInfo& user = LoginInfo().User;
-    try {
-        db.StartTransaction();
+    RunInTransaction(manager().Database(), [&] {
+        TSimpleTable& t = manager().NewTable("USERS");
+        TSimpleRelease release(t);
         t.TableParam("USER_ID").SetAsInteger(user.UserId);
         t.Open();
         bool exists = !t.Eof();
@@ -83,15 +77,7 @@ void TdmMain::UpdateUserRecord() {
         t.TableParam("USER_RNM").SetAsString(user.FullName);
         t.TableParam("USER_ID", exists).SetAsInteger(user.UserId);
         t.Post();
-        if (db.Commit() == crRolledBack)
-            throw ESimpleDatabase("Потребителят не беше записан: транзакцията беше отменена.");
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        t.Release();
-        throw;
-    }
-    t.Release();
+    });
 }
 
 bool TdmMain::GroupCheck(int groupId, const std::string& table, std::int64_t recordId, bool onlyCheck) {

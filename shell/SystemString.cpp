@@ -9,12 +9,7 @@ namespace vendaria {
 
 namespace {
 
-TSimpleManager& manager() {
-    TSimpleManager* m = SharedManager();
-    if (!m)
-        throw ESimpleDatabase("Няма връзка с базата данни.");
-    return *m;
-}
+TSimpleManager& manager() { return RequireSharedManager(); }
 
 // Obtains a table object and gives it back however the work ends.
 struct TableLease {
@@ -61,34 +56,21 @@ void SystemString::SetString(int id, const std::string& text) {
         if (exists && current == text && !lease.table.FieldByName("sys_str").IsNull())
             return;
     }
-    db.StartTransaction();
-    try {
+    RunInTransaction(db, [&] {
         {
             TableLease lease("system_strings");
             lease.table.TableParam("sys_str").SetAsString(text);
-            if (exists) {
-                lease.table.TableParam("sys_id", true).SetAsInteger(id);
-            } else {
-                lease.table.TableParam("sys_id").SetAsInteger(id);
-            }
+            lease.table.TableParam("sys_id", exists).SetAsInteger(id);
             lease.table.Post();
         }
-        {
-            TableLease lease("system_strings_hist");
-            lease.table.TableParam("sys_id").SetAsInteger(id);
-            lease.table.TableParam("sys_str").SetAsString(HistoryText(id, text));
-            lease.table.TableParam("HISTORY_TYPE").SetAsInteger(exists ? 2 : 1);
-            lease.table.TableParam("HISTORY_GROUP").SetAsInteger(0);
-            lease.table.TableParam("USER_ID").SetAsInteger(LoginInfo().User.UserId);
-            lease.table.Post();
-        }
-        if (db.Commit() == crRolledBack)
-            throw ESimpleDatabase("Записът на системна настройка " + std::to_string(id) + " беше отменен.");
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
+        TableLease lease("system_strings_hist");
+        lease.table.TableParam("sys_id").SetAsInteger(id);
+        lease.table.TableParam("sys_str").SetAsString(HistoryText(id, text));
+        lease.table.TableParam("HISTORY_TYPE").SetAsInteger(exists ? 2 : 1);
+        lease.table.TableParam("HISTORY_GROUP").SetAsInteger(0);
+        lease.table.TableParam("USER_ID").SetAsInteger(LoginInfo().User.UserId);
+        lease.table.Post();
+    });
 }
 
 std::string SystemString::GetStringDef(int id, const std::string& def) {

@@ -14,27 +14,9 @@ const char* const kPrivilegeMessage = "Не достатъчни права за
 
 namespace {
 
-TSimpleManager& manager() {
-    TSimpleManager* m = SharedManager();
-    if (!m)
-        throw ESimpleDatabase("Няма връзка с базата данни.");
-    return *m;
-}
+TSimpleManager& manager() { return RequireSharedManager(); }
 
-// Runs work in a transaction that joins the caller's; a rolled-back inner level fails.
-template <typename Work> void inTransaction(Work&& work) {
-    TSimpleDatabase& db = manager().Database();
-    db.StartTransaction();
-    try {
-        work();
-        if (db.Commit() == crRolledBack)
-            throw ESimpleDatabase("Правата не бяха записани: транзакцията беше отменена.");
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
-}
+template <typename Work> void inTransaction(Work&& work) { RunInTransaction(manager().Database(), work); }
 
 std::string trimmed(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r\n");
@@ -47,60 +29,44 @@ std::string trimmed(const std::string& s) {
 
 std::string TUserRights::GetRights(int userId) {
     TSimpleTable& t = manager().NewTable("USERRIGHTS");
-    std::string text;
-    try {
-        t.TableParam("USERRIGHTS_ID").SetAsInteger(userId);
-        t.Open();
-        if (!t.Eof() && !t.FieldByName("USERRIGHTS_BLOB").IsNull())
-            text = t.BlobAsString("USERRIGHTS_BLOB");
-    } catch (...) {
-        t.Release();
-        throw;
-    }
-    t.Release();
-    return text;
+    TSimpleRelease release(t);
+    t.TableParam("USERRIGHTS_ID").SetAsInteger(userId);
+    t.Open();
+    if (t.Eof() || t.FieldByName("USERRIGHTS_BLOB").IsNull())
+        return {};
+    return t.BlobAsString("USERRIGHTS_BLOB");
 }
 
 void TUserRights::SetRights(int userId, const std::string& text) {
     inTransaction([&] {
-        TSimpleTable& t = manager().NewTable("USERRIGHTS");
-        try {
+        bool exists = false;
+        {
+            TSimpleTable& t = manager().NewTable("USERRIGHTS");
+            TSimpleRelease release(t);
             t.TableParam("USERRIGHTS_ID").SetAsInteger(userId);
             t.Open();
-            bool exists = !t.Eof();
+            exists = !t.Eof();
             t.Clear();
             t.TableParam("USERRIGHTS_BLOB").SetBlobText(text);
-            if (exists)
-                t.TableParam("USERRIGHTS_ID", true).SetAsInteger(userId);
-            else
-                t.TableParam("USERRIGHTS_ID").SetAsInteger(userId);
+            t.TableParam("USERRIGHTS_ID", exists).SetAsInteger(userId);
             t.Post();
-            t.Release();
-            THistoryDb::SaveRecord("USERRIGHTS", "USERRIGHTS_ID", userId, exists ? htChanged : htAdded, 0);
-        } catch (...) {
-            t.Release();
-            throw;
         }
+        THistoryDb::SaveRecord("USERRIGHTS", "USERRIGHTS_ID", userId, exists ? htChanged : htAdded, 0);
     });
 }
 
 void TUserRights::DeleteRights(int userId) {
     inTransaction([&] {
         TSimpleTable& t = manager().NewTable("USERRIGHTS");
-        try {
-            t.TableParam("USERRIGHTS_ID").SetAsInteger(userId);
-            t.Open();
-            bool exists = !t.Eof();
-            t.Close();
-            if (exists) {
-                THistoryDb::SaveRecord("USERRIGHTS", "USERRIGHTS_ID", userId, htDeleted, 0);
-                t.Delete();
-            }
-        } catch (...) {
-            t.Release();
-            throw;
+        TSimpleRelease release(t);
+        t.TableParam("USERRIGHTS_ID").SetAsInteger(userId);
+        t.Open();
+        bool exists = !t.Eof();
+        t.Close();
+        if (exists) {
+            THistoryDb::SaveRecord("USERRIGHTS", "USERRIGHTS_ID", userId, htDeleted, 0);
+            t.Delete();
         }
-        t.Release();
     });
 }
 
