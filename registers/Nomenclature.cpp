@@ -161,10 +161,28 @@ int TNomenclature::findInDatabase(const std::string& text, const std::string& ex
     return key;
 }
 
+bool TNomenclature::IsReadOnly() const { return !SameName(Name, TableName); }
+
+namespace {
+void refuseWrite(const TNomenclature& list) {
+    if (list.IsReadOnly())
+        throw ENomenclaturesException("Списъкът \"" + list.Caption + "\" е само за преглед.");
+}
+} // namespace
+
 int TNomenclature::FindByClearText(const std::string& text) {
     if (LocateText(text)) {
         int field = m_data->FieldIndex(KeyField);
         return static_cast<int>(m_data->Int(m_data->CurrentRow(), field));
+    }
+    if (IsReadOnly()) {
+        // Keys of such a list are positions: only what it holds can be found.
+        std::string clear = ClearStr(text);
+        int clearField = m_data->FieldIndex(ClearField.empty() ? "CLEARTEXT" : ClearField);
+        for (int row = 0; clearField >= 0 && row < m_data->RowCount(); ++row)
+            if (m_data->Text(row, clearField) == clear)
+                return static_cast<int>(m_data->Int(row, m_data->FieldIndex(KeyField)));
+        return -1;
     }
     return findInDatabase(text, {}, 0);
 }
@@ -213,6 +231,7 @@ int TNomenclature::insertValue(const std::string& text, bool writeTrimmed, bool 
 }
 
 int TNomenclature::AddValue(const std::string& text) {
+    refuseWrite(*this);
     if (ClearStr(text).empty())
         return -1;
     int key = FindByClearText(text);
@@ -233,6 +252,7 @@ void TNomenclature::setRowText(int row, const std::string& text) {
 }
 
 int TNomenclature::SetText(const std::string& text, int key) {
+    refuseWrite(*this);
     if (key < 0)
         return AddValue(text);
     std::string trimmed = TrimNomenText(text);
@@ -253,6 +273,7 @@ int TNomenclature::SetText(const std::string& text, int key) {
 }
 
 void TNomenclature::DeleteValue(int key) {
+    refuseWrite(*this);
     TSimpleTable& t = manager().Table(TableName + "nomdel");
     t.Clear();
     t.SetTableName(TableName);
@@ -320,6 +341,7 @@ int TNomen::FindByClearTextFiltered(const std::string& text) {
 }
 
 int TNomen::AddValueLogged(const std::string& text, int group) {
+    refuseWrite(*this);
     checkSecondValue();
     if (ClearStr(text).empty())
         return -1;
@@ -343,11 +365,13 @@ int TNomen::SetTextLogged(const std::string& text, int key, int group) {
 }
 
 void TNomen::DeleteValueLogged(int key, int group) {
+    refuseWrite(*this);
     THistoryDb::SaveRecord(TableName, KeyField, key, htDeleted, group);
     DeleteValue(key);
 }
 
 void TNomen::SetCounter(int counter, int key, int group) {
+    refuseWrite(*this);
     {
         TSimpleTable& t = manager().NewTable(TableName);
         Lease lease(t);

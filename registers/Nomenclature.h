@@ -61,6 +61,9 @@ public:
 
     // The storage row of a key, -1 when the list does not hold it.
     int RowOfKey(int key) const;
+    // A list that offers the values typed into a register (its name differs from its table):
+    // its keys are positions, and it can be neither written nor looked up in the database.
+    bool IsReadOnly() const;
 
     std::string Name, TableName, Caption;
     int TextSize = 0;

@@ -117,6 +117,13 @@ TEST_P(Nomenclatures, TypedValueListsAndCounterLinks) {
     auto stock = nomens->FillStrings("TERMPERM_STOCK");
     ASSERT_EQ(stock.size(), 2u);
     EXPECT_EQ(stock[0].second + stock[1].second, 3); // keyed 1 and 2
+    // Those lists only offer what was typed: never written, looked up in memory only.
+    TNomenclature& stockList = nomens->ByName("TERMPERM_STOCK");
+    EXPECT_GE(stockList.FindByClearText("цветя"), 1);
+    EXPECT_EQ(stockList.FindByClearText("Зеленчуци"), -1);
+    EXPECT_THROW(stockList.AddValue("Зеленчуци"), ENomenclaturesException);
+    EXPECT_THROW(nomens->Nomen("TERMPERM_STOCK").SetTextLogged("x", 1, 0), ENomenclaturesException);
+    EXPECT_EQ(scalar("select count(*) from TERMPERM"), 4);
 
     TNomen& types = nomens->Nomen("LCSTYPE_NOM");
     int type = types.AddValue("Разрешение за тест");
