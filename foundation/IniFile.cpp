@@ -15,7 +15,9 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
+        auto lower = [](unsigned char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+        };
         return lower(x) == lower(y);
     });
 }
@@ -31,7 +33,9 @@ std::string_view trim(std::string_view text) {
 
 } // namespace
 
-TIniFile::TIniFile(std::filesystem::path path) : m_path(std::move(path)) { load(); }
+TIniFile::TIniFile(std::filesystem::path path) : m_path(std::move(path)) {
+    load();
+}
 
 void TIniFile::load() {
     std::ifstream in(m_path, std::ios::binary);
@@ -46,7 +50,8 @@ void TIniFile::load() {
             continue;
         if (view.front() == '[' && view.back() == ']') {
             const std::string name(trim(view.substr(1, view.size() - 2)));
-            auto it = std::ranges::find_if(m_sections, [&](const Section& s) { return sameName(s.name, name); });
+            auto it =
+                std::ranges::find_if(m_sections, [&](const Section& s) { return sameName(s.name, name); });
             if (it == m_sections.end()) {
                 m_sections.push_back({name, {}});
                 current = &m_sections.back();
@@ -60,7 +65,8 @@ void TIniFile::load() {
             continue;
         const std::string key(trim(view.substr(0, eq)));
         const std::string value(view.substr(eq + 1));
-        auto it = std::ranges::find_if(current->entries, [&](const Entry& e) { return sameName(e.key, key); });
+        auto it =
+            std::ranges::find_if(current->entries, [&](const Entry& e) { return sameName(e.key, key); });
         if (it == current->entries.end())
             current->entries.push_back({key, value});
         else
@@ -108,7 +114,8 @@ const TIniFile::Entry* TIniFile::find(const std::string& section, const std::str
     return it == s->entries.end() ? nullptr : &*it;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
     const Entry* e = find(section, key);
     return e ? e->value : def;
 }
@@ -153,7 +160,8 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     if (cp1251::findUnencodable(section) || cp1251::findUnencodable(key) || cp1251::findUnencodable(value))
-        throw EIniFile("Текстът съдържа знак, който не може да бъде записан в " + m_path.filename().string() + "!!!");
+        throw EIniFile("Текстът съдържа знак, който не може да бъде записан в " + m_path.filename().string() +
+                       "!!!");
     if (value.find_first_of("\r\n") != std::string::npos || key.find_first_of("=\r\n") != std::string::npos)
         throw EIniFile("Невалиден ключ или стойност за " + m_path.filename().string() + "!!!");
     auto it = std::ranges::find_if(m_sections, [&](const Section& s) { return sameName(s.name, section); });
@@ -177,7 +185,9 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
     WriteString(section, key, value ? "1" : "0");
 }
 
-bool TIniFile::SectionExists(const std::string& section) const { return find(section) != nullptr; }
+bool TIniFile::SectionExists(const std::string& section) const {
+    return find(section) != nullptr;
+}
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
     return find(section, key) != nullptr;

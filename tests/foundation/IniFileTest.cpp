@@ -2,10 +2,9 @@
 
 #include "foundation/Cp1251.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace vendaria;
@@ -57,7 +56,7 @@ TEST_F(IniFileTest, ReadsValuesAcrossCaseBlanksCommentsAndLineEnds) {
         const char* key;
         long long expected;
     } cases[] = {{"System", "BaseColor", 255}, {"SYSTEM", "PopUpDelay", 3}, {"System", "Bad", -7},
-                 {"System", "Missing", -7},    {"FTP", "Passive", 0},      {"Nowhere", "Passive", -7}};
+                 {"System", "Missing", -7},    {"FTP", "Passive", 0},       {"Nowhere", "Passive", -7}};
     for (const Case& c : cases)
         EXPECT_EQ(ini.ReadInteger(c.section, c.key, -7), c.expected) << c.section << "/" << c.key;
     EXPECT_TRUE(ini.ReadBool("System", "Flag", false));
