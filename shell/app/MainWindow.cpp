@@ -11,6 +11,8 @@
 #include "shell/app/LocalSettings.h"
 #include "shell/app/ProductVersion.h"
 #include "shell/app/SplashWindow.h"
+#include "registers/CodeLists.h"
+#include "registers/windows/RegisterWindows.h"
 #include "shell/windows/Windows.h"
 
 #include <QApplication>
@@ -100,10 +102,23 @@ void TfrmMain::buildMenu() {
     QMenu* mmNom = mmSystem->addMenu(QStringLiteral("Номенклатури"));
     mmNom->setObjectName(QStringLiteral("mmNom"));
     mmNom->setToolTipsVisible(true);
-    notYet(addItem(mmNom, "mmCounters", QStringLiteral("Номериране")));
-    notYet(addItem(mmNom, "mmNomenclatureEdit", QStringLiteral("Редакция на номенклатури")));
+    // The code-list windows work on the lists loaded at start-up.
+    const auto withLists = [this](QAction* a, std::function<void()> open) {
+        connect(a, &QAction::triggered, this, [this, open] {
+            try {
+                open();
+            } catch (const std::exception& e) {
+                Prompt().Error(QString::fromStdString(e.what()));
+            }
+        });
+    };
+    withLists(addItem(mmNom, "mmCounters", QStringLiteral("Номериране")),
+              [this] { OpenNumberingWindow(this, Numkinds()); });
+    withLists(addItem(mmNom, "mmNomenclatureEdit", QStringLiteral("Редакция на номенклатури")),
+              [this] { OpenNomenEditor(this, Nomens(), Numkinds()); });
     notYet(addItem(mmNom, "mmTaxes", QStringLiteral("Такси (МОРВИК Каса)")));
-    notYet(addItem(mmNom, "mmClearDuplicated", QStringLiteral("Изчистване на дублирани записи")));
+    withLists(addItem(mmNom, "mmClearDuplicated", QStringLiteral("Изчистване на дублирани записи")),
+              [this] { OpenClearDuplicatesWindow(this); });
     mmNom->addSeparator();
     notYet(addItem(mmNom, "mmDefaults", QStringLiteral("Подразбиращи се стойности")));
 

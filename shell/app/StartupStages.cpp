@@ -1,5 +1,7 @@
 #include "shell/app/StartupStages.h"
 
+#include "registers/CodeLists.h"
+
 #include "controls/AccessLevel.h"
 #include "controls/SqlDebugMode.h"
 #include "data/SimpleManager.h"
@@ -103,8 +105,8 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
         cashDesk = [] { CashDeskHooks().Connect(); };
     sequence.Add({stage::CashDesk, QStringLiteral("...проверка връзка с модул Каса..."), cashDesk,
                   TStartupStage::Failure::Warn, QString()});
-    // Code lists and document numbering are not part of this build yet.
-    sequence.Add({stage::Nomenclatures, QStringLiteral("...зареждане на номенклатури..."), {}});
+    // Code lists and document numbering, loaded once for the whole run.
+    sequence.Add({stage::Nomenclatures, QStringLiteral("...зареждане на номенклатури..."), [] { LoadCodeLists(); }});
     sequence.Add({stage::UserRecord, QString(), [] { TdmMain::UpdateUserRecord(); }});
     return sequence;
 }
