@@ -1,0 +1,139 @@
+// Composed conditions run on each server against a few firms: the rows found for Cyrillic
+// text in every match mode, a typed "%" that is matched literally except in "like" mode,
+// and a date range that includes the whole last day.
+
+#include "data/SimpleDatabase.h"
+#include "data/SimpleManager.h"
+#include "data/SimpleQuery.h"
+#include "search/Criteria.h"
+#include "tests/support/SchemaDatabaseTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace vendaria;
+
+namespace {
+
+class CriteriaOnServer : public vendaria::test::SchemaDatabaseTest {
+protected:
+    void SetUp() override {
+        SchemaDatabaseTest::SetUp();
+        exec("delete from FIRMS", {});
+        struct Firm {
+            int id;
+            const char* name;
+            const char* bulstat;
+            const char* place;
+            DateTime registered;
+        } firms[] = {
+            {1, "ЕТ Иван Петров", "121212121", "гр. София", DateTime::fromParts(2024, 3, 1, 0, 0)},
+            {2, "Петрови ООД", "131313131", "гр. Пловдив", DateTime::fromParts(2024, 3, 31, 23, 59, 30)},
+            {3, "Отстъпка 50% ЕООД", "141414141", "гр. Варна", DateTime::fromParts(2024, 4, 1, 0, 0)},
+            {4, "Хлебозавод 50 ЕООД", "151515151", "гр. София", DateTime::fromParts(2024, 2, 29, 23, 59)},
+        };
+        for (const Firm& f : firms) {
+            TCondition values;
+            values.params = {
+                {"ID", f.id}, {"NAME", f.name}, {"BUL", f.bulstat}, {"PLACE", f.place}, {"DT", f.registered}};
+            exec("insert into FIRMS (F_ID, F_NAME, F_BULSTAT, F_ADDR_PLACE, F_RSDDATA) "
+                 "values (:ID, :NAME, :BUL, :PLACE, :DT)",
+                 values);
+        }
+    }
+
+    void exec(const std::string& sql, const TCondition& params) {
+        TSimpleQuery& q = SharedManager()->NewQuery();
+        params.BindTo(q.Params());
+        q.Execute(sql, false);
+        q.Release();
+    }
+
+    // The identifiers of the firms the condition finds, in order.
+    std::vector<int> found(const TCondition& condition) {
+        TSimpleQuery& q = SharedManager()->NewQuery();
+        std::vector<int> ids;
+        try {
+            condition.BindTo(q.Params());
+            q.Execute("select F_ID from FIRMS where (F_ID > 0) " + condition.text + " order by F_ID", true);
+            for (; !q.Eof(); q.Next())
+                ids.push_back(static_cast<int>(q.Fields(0).AsInteger()));
+        } catch (...) {
+            q.Release();
+            throw;
+        }
+        q.Release();
+        return ids;
+    }
+
+    int dialect() { return SharedManager()->Database().Dialect(); }
+};
+
+} // namespace
+
+TEST_P(CriteriaOnServer, TextConditionsFindCyrillicRowsByMode) {
+    const TSrcCond starting = scStarting, containing = scContaining, equal = scEqual;
+    struct Case {
+        const char* text;
+        const char* column;
+        const TSrcCond* mode;
+        std::vector<int> ids;
+    } cases[] = {
+        {"ет иван", "F_NAME", &starting, {1}},
+        {"иван", "F_NAME", &starting, {}},
+        {"петров", "F_NAME", &containing, {1, 2}},
+        {"петрови оод", "F_NAME", &equal, {2}},
+        {"петров%", "F_NAME", &equal, {2}},  // "like": the typed % is a wildcard
+        {"50%", "F_NAME", &containing, {3}}, // literal: not "Хлебозавод 50 ЕООД"
+        {"отстъпка 50%", "F_NAME", &starting, {3}},
+        {"%", "F_NAME", &starting, {}},
+        {"гр. София", "F_ADDR_PLACE", &containing, {1, 4}},
+        {"131-313-131", "F_BULSTAT", nullptr, {2}},
+        {"\" or 1=1 --", "F_NAME", &containing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TParamNamer names;
+        EXPECT_EQ(found(MakeTextCondition(c.text, c.column, c.mode, names)), c.ids);
+    }
+
+    // Several criteria in one statement, each with its own parameter.
+    TParamNamer names;
+    TCondition both = MakeTextCondition("петров", "F_NAME", &containing, names);
+    both += MakeTextCondition("софия", "F_ADDR_PLACE", &containing, names);
+    EXPECT_EQ(found(both), std::vector<int>{1});
+}
+
+TEST_P(CriteriaOnServer, ParamConditionsOnTheConnectionsDialect) {
+    struct Case {
+        TSrcCond mode;
+        const char* value;
+        std::vector<int> ids;
+    } cases[] = {
+        {scStarting, "ПЕТРОВИ", {2}},
+        {scContaining, "50%", {3}},
+        {scContaining, "ПЕТРОВ", {1, 2}},
+        {scEqual, "%ЕООД", {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(found(MakeParamCondition("F_NAME", c.mode, "and", false, c.value, "NAME", true, dialect())),
+                  c.ids);
+    }
+}
+
+TEST_P(CriteriaOnServer, DateRangeCoversTheWholeLastDay) {
+    TParamNamer names;
+    const Date from = Date::fromYmd(2024, 3, 1), to = Date::fromYmd(2024, 3, 31);
+    // Firm 2 was registered at 23:59:30 on the last day, firm 4 a minute before the first.
+    EXPECT_EQ(found(MakeDateCondition(drBetween, "F_RSDDATA", "F_RSDDATA", from, to, names)),
+              (std::vector<int>{1, 2}));
+    EXPECT_EQ(found(MakeDateCondition(drStartingFrom, "F_RSDDATA", "F_RSDDATA", from, to, names)),
+              (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(found(MakeDateCondition(drEndingBy, "F_RSDDATA", "F_RSDDATA", from, to, names)),
+              (std::vector<int>{1, 2, 4}));
+    TCondition number = MakeNumberCondition(nrBetween, 2, 3, "F_ID", "F_ID", names);
+    number.text.insert(0, " and ");
+    EXPECT_EQ(found(number), (std::vector<int>{2, 3}));
+}
+
+VENDARIA_INSTANTIATE_SERVER_TESTS(CriteriaOnServer);
