@@ -1,7 +1,7 @@
 // Start-up to the main window on the embedded database: a cold start (first connection of
 // the process, fresh database file) and warm starts after it. Prints
-//   FIGURE startup_cold_s <seconds> s 1.5
-//   FIGURE startup_warm_s <seconds> s 1.5
+//   FIGURE startup_cold_s <seconds> s <=1.5
+//   FIGURE startup_warm_s <seconds> s <=1.5
 // The splash's fixed pauses (fade-in, 100 ms per status line, 1 s before the main window)
 // are left out: they are the same on every machine; what is measured is the work.
 
@@ -66,7 +66,10 @@ int main(int argc, char* argv[]) {
     double warm = 1e9;
     for (int i = 0; i < 5; ++i)
         warm = std::min(warm, once());
-    std::printf("FIGURE startup_cold_s %.3f s 1.5\n", cold);
-    std::printf("FIGURE startup_warm_s %.3f s 1.5\n", warm);
-    return 0;
+    const auto figure = [](const char* name, double value) {
+        std::printf("FIGURE %s %.3f s <=1.5%s\n", name, value, value <= 1.5 ? "" : "  MISSED");
+        return value <= 1.5;
+    };
+    const bool met = figure("startup_cold_s", cold) & figure("startup_warm_s", warm);
+    return met ? 0 : 1;
 }
