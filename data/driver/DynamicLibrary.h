@@ -2,6 +2,9 @@
 // A shared library opened at run time (dlopen) and the symbols resolved from it; the
 // client libraries of the database servers are reached only through this.
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace vendaria {
@@ -31,5 +34,24 @@ private:
     std::string m_fileName;
     void* m_handle = nullptr;
 };
+
+// The bound functions of a client library, loaded once per file name for the life of the
+// process (statements and connections keep pointers into them). A failed load is not kept,
+// so a later call tries again.
+template <typename Api, typename Loader> const Api& LoadLibraryOnce(const std::string& fileName, Loader load) {
+    static std::mutex mutex;
+    static auto* loaded = new std::map<std::string, std::unique_ptr<Api>>; // never freed on purpose
+    std::lock_guard lock(mutex);
+    auto& slot = (*loaded)[fileName];
+    if (!slot) {
+        try {
+            slot = load(fileName);
+        } catch (...) {
+            loaded->erase(fileName);
+            throw;
+        }
+    }
+    return *slot;
+}
 
 } // namespace vendaria

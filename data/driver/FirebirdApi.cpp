@@ -3,8 +3,6 @@
 #include "data/driver/Driver.h"
 #include "foundation/Cp1251.h"
 
-#include <map>
-#include <mutex>
 
 namespace vendaria {
 
@@ -62,20 +60,7 @@ std::unique_ptr<FirebirdApi> load(const std::string& fileName) {
 } // namespace
 
 const FirebirdApi& FirebirdApi::get(const std::string& fileName) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<FirebirdApi>>* loaded =
-        new std::map<std::string, std::unique_ptr<FirebirdApi>>; // never freed: see the header
-    std::lock_guard lock(mutex);
-    auto& slot = (*loaded)[fileName];
-    if (!slot) {
-        try {
-            slot = load(fileName);
-        } catch (...) {
-            loaded->erase(fileName);
-            throw;
-        }
-    }
-    return *slot;
+    return LoadLibraryOnce<FirebirdApi>(fileName, load);
 }
 
 void FirebirdApi::raise(const ISC_STATUS* status) const {

@@ -1,7 +1,5 @@
 #include "data/driver/PostgresApi.h"
 
-#include <map>
-#include <mutex>
 
 namespace vendaria {
 
@@ -43,19 +41,7 @@ std::unique_ptr<PostgresApi> load(const std::string& fileName) {
 } // namespace
 
 const PostgresApi& PostgresApi::get(const std::string& fileName) {
-    static std::mutex mutex;
-    static auto* loaded = new std::map<std::string, std::unique_ptr<PostgresApi>>; // kept for the process
-    std::lock_guard lock(mutex);
-    auto& slot = (*loaded)[fileName];
-    if (!slot) {
-        try {
-            slot = load(fileName);
-        } catch (...) {
-            loaded->erase(fileName);
-            throw;
-        }
-    }
-    return *slot;
+    return LoadLibraryOnce<PostgresApi>(fileName, load);
 }
 
 } // namespace vendaria
