@@ -211,8 +211,7 @@ TSimpleQuery* TSimpleQuery::Execute(const std::string& statement, bool open) {
     return ExecuteWith(statement, open, nullptr, m_params.Empty() ? nullptr : &m_params);
 }
 
-void TSimpleQuery::prepare(const std::string& sql) {
-    const TranslatedSql& translated = translate(sql, m_database->Dialect());
+void TSimpleQuery::prepare(const TranslatedSql& translated) {
     DriverConnection& conn = m_database->Connection();
     if (m_stmt && m_preparedGeneration == m_database->ConnectionGeneration() && m_preparedText == translated.text)
         return; // same statement on the same connection: reuse the prepared one
@@ -237,12 +236,14 @@ TSimpleQuery* TSimpleQuery::ExecuteWith(const std::string& statement, bool open,
         if (m_hook)
             m_sql = m_hook(m_sql, values, keys);
 
+        // The translation (cached per text) also names the statement's parameters in order.
+        const TranslatedSql& translated = translate(m_sql, m_database->Dialect());
         m_statementParams.Clear();
-        for (const auto& name : parseParamNames(m_sql))
+        for (const auto& name : translated.paramNames)
             if (!m_statementParams.FindParam(name))
                 m_statementParams.Add(name);
         FillQueryParams(values, keys);
-        prepare(m_sql);
+        prepare(translated);
         return run(open);
     } catch (const EDatabaseError&) {
         m_active = false;

@@ -15,6 +15,7 @@ namespace vendaria {
 
 class TSimpleDatabase;
 class TSimpleManager;
+struct TranslatedSql;
 class TSimpleQuery;
 
 // Every statement passes through the hook before it runs (while one is set): the hook sees
@@ -100,7 +101,7 @@ private:
     friend class TSimpleManager;
     friend class TSimpleField;
 
-    void prepare(const std::string& sql);
+    void prepare(const TranslatedSql& translated);
     void buildFieldIndex();
 
     TSimpleManager* m_manager = nullptr;
