@@ -2,7 +2,7 @@
 // TfrmMain: the program's main window "МОРВИК Търговия": one column of register buttons and
 // the menu "Системни". Closing it ends the program and records the end of work.
 
-#include "shell/app/SimpleForm.h"
+#include "controls/SimpleForm.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // TfrmSplash: the borderless window with the program's logo that start-up shows while it
 // works (two title lines, then one status line per stage) and that the about box reuses.
 
-#include "shell/app/SimpleForm.h"
+#include "controls/SimpleForm.h"
 
 #include <QPixmap>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // they work. It cannot be closed by the user and can be dragged by any point of it. The
 // program-wide instance is reached through the functions below.
 
-#include "shell/app/SimpleForm.h"
+#include "controls/SimpleForm.h"
 
 class QProgressBar;
 

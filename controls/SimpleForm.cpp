@@ -1,4 +1,4 @@
-#include "shell/app/SimpleForm.h"
+#include "controls/SimpleForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
