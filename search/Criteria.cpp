@@ -120,7 +120,7 @@ TCondition MakeTextCondition(std::string_view text, std::string_view column, con
 }
 
 TCondition MakeDateCondition(int kind, std::string_view startColumn, std::string_view endColumn, Date from,
-                             Date to, TParamNamer& names) {
+                             Date to, TParamNamer& names, TOpenEnd openEnd) {
     const std::string s(startColumn), e(endColumn);
     TCondition result;
     auto lower = [&](const std::string& column) {
@@ -138,10 +138,29 @@ TCondition MakeDateCondition(int kind, std::string_view startColumn, std::string
         std::string first = lower(lowColumn);
         return " (" + first + " and " + upper(highColumn) + ") ";
     };
+    // An end that may be empty is read as the start day (for the upper bound of "between" and
+    // "ending by"); only a pair of distinct columns can have an empty end.
+    const bool open = openEnd == TOpenEnd::EndsOnStart && s != e;
+    auto upperOpen = [&](const std::string& column) {
+        if (!open)
+            return upper(column);
+        std::string param = names.Next(column);
+        result.params.emplace_back(param, Value(endOfDay(to)));
+        return "(coalesce(" + column + ", " + s + ") <= :" + param + ")";
+    };
     switch (kind) {
-    case drBetween:
-        result.text = both(s, e);
+    case drBetween: {
+        std::string first = lower(s);
+        result.text = " (" + first + " and " + upperOpen(e) + ") ";
         break;
+    }
+    case drValidBetween: {
+        std::string first = upper(s);
+        std::string param = names.Next(e);
+        result.params.emplace_back(param, Value(startOfDay(from)));
+        result.text = " (" + first + " and ((" + e + " >= :" + param + ") or (" + e + " is null))) ";
+        break;
+    }
     case drStartBetween:
         result.text = both(s, s);
         break;
@@ -152,7 +171,7 @@ TCondition MakeDateCondition(int kind, std::string_view startColumn, std::string
         result.text = " " + lower(s) + " ";
         break;
     case drEndingBy:
-        result.text = " " + upper(e) + " ";
+        result.text = " " + upperOpen(e) + " ";
         break;
     default:
         return {};

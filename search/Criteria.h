@@ -56,7 +56,14 @@ enum TDateRangeKind : int {
     drEndBetween = 3,   // end between the two days
     drStartingFrom = 4, // start from the from-day
     drEndingBy = 5,     // end up to the end of the to-day
+    drValidBetween = 6, // in force at some moment between the two days (start up to the
+                        // to-day, end from the from-day or empty)
 };
+
+// How a date range treats an empty end column: documents without an end (a permit issued
+// without a term) count as ending on their start day for "between" and "ending by", and as
+// never ending for "valid between". Without the flag an empty end matches no end condition.
+enum class TOpenEnd { NoMatch, EndsOnStart };
 enum TNumberRangeKind : int { nrAll = 0, nrBetween = 1, nrMoreThan = 2, nrLessThan = 3 };
 
 // " and (AClearStr(COLUMN) OP :P) " comparing the column's clean form with ClearStr of the
@@ -70,7 +77,7 @@ TCondition MakeTextCondition(std::string_view text, std::string_view column, con
 // date): the from-day counts from its midnight, the to-day up to its last moment. Empty for
 // kind 0 or an unknown kind.
 TCondition MakeDateCondition(int kind, std::string_view startColumn, std::string_view endColumn, Date from,
-                             Date to, TParamNamer& names);
+                             Date to, TParamNamer& names, TOpenEnd openEnd = TOpenEnd::NoMatch);
 
 // A number-range condition, without the leading " and ": kind 1 between low and high,
 // 2 from low, 3 up to high; empty for 0 or an unknown kind.

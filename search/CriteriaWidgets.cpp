@@ -128,26 +128,72 @@ void SetControlTag(QWidget* control, int tag) {
     control->setProperty(kTagProperty, tag);
 }
 
-void FillDateRangeCombo(QComboBox* combo, bool singleColumn) {
+void FillDateRangeCombo(QComboBox* combo, bool singleColumn, bool withValidBetween) {
     SetControlTag(combo, kRangeComboTag);
     combo->clear();
-    combo->addItem(QStringLiteral("---Всички---"));
-    combo->addItem(QStringLiteral("Между"));
+    combo->addItem(QStringLiteral("---Всички---"), int(drAll));
+    combo->addItem(QStringLiteral("Между"), int(drBetween));
     if (!singleColumn) {
-        combo->addItem(QStringLiteral("Начало между"));
-        combo->addItem(QStringLiteral("Край между"));
-        combo->addItem(QStringLiteral("Започващи от"));
-        combo->addItem(QStringLiteral("Завършващи до"));
+        combo->addItem(QStringLiteral("Начало между"), int(drStartBetween));
+        combo->addItem(QStringLiteral("Край между"), int(drEndBetween));
+        if (withValidBetween)
+            combo->addItem(QStringLiteral("Валидни между"), int(drValidBetween));
+        combo->addItem(QStringLiteral("Започващи от"), int(drStartingFrom));
+        combo->addItem(QStringLiteral("Завършващи до"), int(drEndingBy));
     }
     combo->setCurrentIndex(0);
     emit combo->currentIndexChanged(0);
 }
 
 TCondition MakeDateCondition(const QComboBox* combo, std::string_view startColumn, std::string_view endColumn,
-                             Date from, Date to, TParamNamer& names) {
+                             Date from, Date to, TParamNamer& names, TOpenEnd openEnd) {
     if (!combo || ControlTag(combo) != kRangeComboTag)
         return {};
-    return MakeDateCondition(combo->currentIndex(), startColumn, endColumn, from, to, names);
+    const QVariant kind = combo->currentData();
+    return MakeDateCondition(kind.isValid() ? kind.toInt() : combo->currentIndex(), startColumn, endColumn,
+                             from, to, names, openEnd);
+}
+
+void EnableDateRangePickers(const QComboBox* combo, QWidget* from, QWidget* to) {
+    if (!combo || ControlTag(combo) != kRangeComboTag)
+        return;
+    const QVariant data = combo->currentData();
+    const int kind = data.isValid() ? data.toInt() : combo->currentIndex();
+    const bool both =
+        kind == drBetween || kind == drStartBetween || kind == drEndBetween || kind == drValidBetween;
+    if (from)
+        from->setEnabled(both || kind == drStartingFrom);
+    if (to)
+        to->setEnabled(both || kind == drEndingBy);
+}
+
+void ConnectDateRange(QComboBox* combo, QWidget* from, QWidget* to) {
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo, from, to](int) { EnableDateRangePickers(combo, from, to); });
+    EnableDateRangePickers(combo, from, to);
+}
+
+void FillNumberRangeCombo(QComboBox* combo) {
+    SetControlTag(combo, kRangeComboTag);
+    combo->clear();
+    combo->addItems({QStringLiteral("---Всички---"), QStringLiteral("Между"), QStringLiteral("Повече от"),
+                     QStringLiteral("По-малко от")});
+    combo->setCurrentIndex(0);
+    emit combo->currentIndexChanged(0);
+}
+
+void EnableNumberRangeEdits(const QComboBox* combo, QWidget* low, QWidget* high) {
+    const int kind = combo ? combo->currentIndex() : nrAll;
+    if (low)
+        low->setEnabled(kind == nrBetween || kind == nrMoreThan);
+    if (high)
+        high->setEnabled(kind == nrBetween || kind == nrLessThan);
+}
+
+void ConnectNumberRange(QComboBox* combo, QWidget* low, QWidget* high) {
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo, low, high](int) { EnableNumberRangeEdits(combo, low, high); });
+    EnableNumberRangeEdits(combo, low, high);
 }
 
 void ClearCriteria(QWidget* container, bool readOnly, const TClearCriteriaOptions& options) {

@@ -37,12 +37,25 @@ inline constexpr int kRangeComboTag = -1;
 int ControlTag(const QWidget* control);
 void SetControlTag(QWidget* control, int tag);
 
-// Fills a date-range combo with its kinds (only "all" and "between" for a single column),
-// tags it as a range combo and selects "all".
-void FillDateRangeCombo(QComboBox* combo, bool singleColumn);
+// Fills a date-range combo with its kinds (only "all" and "between" for a single column; the
+// "valid between" kind after "end between" when asked), tags it as a range combo and selects
+// "all". Each item carries its range kind.
+void FillDateRangeCombo(QComboBox* combo, bool singleColumn, bool withValidBetween = false);
 // The date condition of a range combo; empty when the combo is not tagged as a range combo.
 TCondition MakeDateCondition(const QComboBox* combo, std::string_view startColumn, std::string_view endColumn,
-                             Date from, Date to, TParamNamer& names);
+                             Date from, Date to, TParamNamer& names, TOpenEnd openEnd = TOpenEnd::NoMatch);
+
+// Enables the pickers a range kind uses: both for the "between" kinds, only the from-picker
+// for "starting from", only the to-picker for "ending by", neither for "all". No effect on a
+// combo not tagged as a range combo. ConnectDateRange keeps them in step with the combo.
+void EnableDateRangePickers(const QComboBox* combo, QWidget* from, QWidget* to);
+void ConnectDateRange(QComboBox* combo, QWidget* from, QWidget* to);
+
+// The number-range combo ("---Всички---", "Между", "Повече от", "По-малко от") and the edits
+// each kind uses (both, the low one, the high one, neither).
+void FillNumberRangeCombo(QComboBox* combo);
+void EnableNumberRangeEdits(const QComboBox* combo, QWidget* low, QWidget* high);
+void ConnectNumberRange(QComboBox* combo, QWidget* low, QWidget* high);
 
 struct TClearCriteriaOptions {
     bool clearLists = false; // the program setting: clearing a panel also empties its lists

@@ -86,7 +86,8 @@ TEST(DateCondition, EveryRangeKind) {
         {3, " and  ((E >= :E_1) and (E <= :E_2)) ", {f, t}},
         {4, " and  (S >= :S_1) ", {f}},
         {5, " and  (E <= :E_1) ", {t}},
-        {6, "", {}},
+        {6, " and  ((S <= :S_1) and ((E >= :E_2) or (E is null))) ", {t, f}},
+        {7, "", {}},
         {-1, "", {}},
     };
     for (const Case& c : cases) {

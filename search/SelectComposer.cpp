@@ -1,0 +1,107 @@
+#include "search/SelectComposer.h"
+
+#include "foundation/ArgumentExceptions.h"
+
+namespace vendaria {
+
+namespace {
+
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
+    for (std::size_t pos = text.find(what); pos != std::string::npos;
+         pos = text.find(what, pos + with.size()))
+        text.replace(pos, what.size(), with);
+    return text;
+}
+
+} // namespace
+
+std::string InjectIntoSelect(std::string_view statement, std::string_view fields, std::string_view join,
+                             std::string_view condition) {
+    std::string result(statement);
+    const std::size_t from = result.find(" from ");
+    if (from == std::string::npos)
+        return result;
+    std::string withFields = result;
+    withFields.insert(from, " " + std::string(fields) + " ");
+    const std::size_t left = withFields.find(" left ");
+    if (left != std::string::npos) {
+        withFields.insert(left, " " + std::string(join) + " ");
+        result = std::move(withFields);
+    }
+    if (isBlank(condition))
+        return result;
+    const std::size_t where = result.rfind(" where ");
+    if (where == std::string::npos)
+        return result + " where " + std::string(condition);
+    result.insert(where + 6, " " + std::string(condition) + " and ");
+    return result;
+}
+
+TCondition InjectIntoSelect(const TCondition& statement, std::string_view fields, std::string_view join,
+                            const TCondition& condition) {
+    TCondition result;
+    result.text = InjectIntoSelect(statement.text, fields, join, condition.text);
+    result.params = statement.params;
+    if (!isBlank(condition.text))
+        result.params.insert(result.params.end(), condition.params.begin(), condition.params.end());
+    return result;
+}
+
+std::string DocumentKeyColumn(int payType) {
+    switch (payType) {
+    case 1:
+        return "licenses.l_id";
+    case 2:
+        return "termperm.tp_id";
+    case 3:
+        return "notice.or_id";
+    case 4:
+        return "cat.cat_id";
+    case 5:
+        return "taxi.taxi_id";
+    case 7:
+        return "roomreg.rr_id";
+    default:
+        throw ExArgumentOutOfRange("TCommonSQL", "DocumentKeyColumn", "payType", std::to_string(payType));
+    }
+}
+
+TCondition AddLastPaymentJoin(const TCondition& statement, int payType) {
+    const std::string key = DocumentKeyColumn(payType);
+    const std::string type = std::to_string(payType);
+    std::string join =
+        " left join payment pay on (pay.p_id = @KEY) and (pay.p_type = @TYPE) and \r\n"
+        " (pay.p_num = (select max(payinner.p_num) from payment payinner \r\n"
+        " where (payinner.p_id=@KEY) and (payinner.p_type=@TYPE) and (payinner.p_flags like \"__0%\") \r\n"
+        "        and (payinner.P_INVOICENUMBERS is not null))) \r\n";
+    join = replaceAll(replaceAll(join, "@KEY", key), "@TYPE", type);
+    return InjectIntoSelect(statement, " ,pay.* ", join);
+}
+
+TCondition AddLastPaymentHistoryJoin(const TCondition& statement, int payType) {
+    static const char* const kKeys[] = {"licenses_hist.l_id", "termperm_hist.tp_id", "notice_hist.or_id",
+                                        "cat.cat_id", "taxi_hist.taxi_id"};
+    static const char* const kGroups[] = {"licenses_hist", "termperm_hist", "notice_hist", "cat",
+                                          "taxi_hist"};
+    if (payType < 1 || payType > 5)
+        throw ExArgumentOutOfRange("TCommonSQL", "AddLastPaymentHistoryJoin", "payType",
+                                   std::to_string(payType));
+    const std::string key = kKeys[payType - 1];
+    const std::string group =
+        std::string(" and (pay.history_group=") + kGroups[payType - 1] + ".history_group)";
+    std::string join =
+        " left join payment_hist pay on (pay.p_id = @KEY) and (pay.p_type = @TYPE) @GROUP and \r\n"
+        " (pay.p_num = (select max(payinner.p_num) from payment_hist payinner \r\n"
+        " where (payinner.p_id=@KEY) and (payinner.p_type=@TYPE) and (payinner.p_flags like \"__0%\") \r\n"
+        "       and (pay.history_group=payinner.history_group) and (payinner.P_INVOICENUMBERS is not null))) "
+        "\r\n";
+    join = replaceAll(replaceAll(replaceAll(join, "@KEY", key), "@TYPE", std::to_string(payType)), "@GROUP",
+                      group);
+    return InjectIntoSelect(statement, " ,pay.* ", join);
+}
+
+} // namespace vendaria
