@@ -36,6 +36,7 @@ class Column:
         self.default = None
         self.ref = None
         self.index = False
+        self.trigram = False
 
 
 class Table:
@@ -101,6 +102,8 @@ def parse(path):
                 col.default = option[8:]
             elif option == "idx":
                 col.index = True
+            elif option == "trgm":
+                col.trigram = True
             elif option.startswith("ref="):
                 col.ref = option[4:].upper().split(".")
             else:
@@ -200,6 +203,9 @@ def indexes(t, dialect):
     for c in t.columns:
         if c.index or (c.ref and dialect == "pg"):
             out.append(f"CREATE INDEX IX_{c.name} ON {t.name} ({c.name})\n/\n")
+        if c.trigram and dialect == "pg":
+            out.append("CREATE EXTENSION IF NOT EXISTS pg_trgm\n/\n")
+            out.append(f"CREATE INDEX TX_{c.name} ON {t.name} USING gin ({c.name} gin_trgm_ops)\n/\n")
     if t.hist:
         keys = [c.name for c in t.columns if c.pk] + ["HISTORY_GROUP"]
         out.append(f"CREATE INDEX HX_{t.name} ON {t.name}_HIST ({', '.join(keys)})\n/\n")
