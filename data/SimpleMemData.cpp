@@ -3,6 +3,7 @@
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
+#include "foundation/TextUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +32,9 @@ std::size_t plainSize(DataType type) {
     }
 }
 
-template <typename T> std::size_t bytesOf(const std::vector<T>& v) { return v.capacity() * sizeof(T); }
+template <typename T> std::size_t bytesOf(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
 } // namespace
 
 TSimpleMemData::TSimpleMemData(std::string name) : m_name(upperAscii(std::move(name))) {}
@@ -164,7 +167,9 @@ void TSimpleMemData::SetValue(int row, int field, const Value& value) {
     c.null[r] = 0;
 }
 
-void TSimpleMemData::SetNull(int row, int field) { m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row)) = 1; }
+void TSimpleMemData::SetNull(int row, int field) {
+    m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row)) = 1;
+}
 
 bool TSimpleMemData::IsNull(int row, int field) const {
     return m_columns.at(static_cast<size_t>(field)).null.at(static_cast<size_t>(row)) != 0;
@@ -239,7 +244,8 @@ Value TSimpleMemData::GetValue(int row, int field) const {
     case DataType::Blob:
         return Value::blob(std::string(Text(row, field)));
     default:
-        return Value::text(std::string(Text(row, field)), type == DataType::Unknown ? DataType::String : type);
+        return Value::text(std::string(Text(row, field)),
+                           type == DataType::Unknown ? DataType::String : type);
     }
 }
 
@@ -384,7 +390,8 @@ void TSimpleMemData::AppendFrom(const TSimpleMemData& other) {
 }
 
 int TSimpleMemData::compareRows(int a, int b) const {
-    for (const auto& key : m_sort) {
+    for (std::size_t k = 0; k < m_sort.size(); ++k) {
+        const SortKey& key = m_sort[k];
         const Column& c = m_columns.at(static_cast<size_t>(key.field));
         auto ra = static_cast<size_t>(a);
         auto rb = static_cast<size_t>(b);
@@ -405,7 +412,9 @@ int TSimpleMemData::compareRows(int a, int b) const {
                 result = (c.f64[ra] > c.f64[rb]) - (c.f64[ra] < c.f64[rb]);
                 break;
             case Storage::Text: {
-                int cmp = Text(a, key.field).compare(Text(b, key.field));
+                const bool upper = k < m_sortUpper.size() && !m_sortUpper[k].empty();
+                int cmp = upper ? m_sortUpper[k][ra].compare(m_sortUpper[k][rb])
+                                : Text(a, key.field).compare(Text(b, key.field));
                 result = (cmp > 0) - (cmp < 0);
                 break;
             }
@@ -423,8 +432,21 @@ void TSimpleMemData::rebuildView() {
     for (int r = 0; r < m_rows; ++r)
         if (passes(r))
             m_view.push_back(r);
-    if (!m_sort.empty())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+    if (!m_sort.empty()) {
+        // Upper-cased once per row rather than once per comparison.
+        m_sortUpper.assign(m_sort.size(), {});
+        for (std::size_t k = 0; k < m_sort.size(); ++k) {
+            const SortKey& key = m_sort[k];
+            if (!key.ignoreCase || m_columns.at(static_cast<size_t>(key.field)).storage != Storage::Text)
+                continue;
+            m_sortUpper[k].reserve(static_cast<size_t>(m_rows));
+            for (int r = 0; r < m_rows; ++r)
+                m_sortUpper[k].push_back(UpperCase(Text(r, key.field)));
+        }
+        std::stable_sort(m_view.begin(), m_view.end(),
+                         [this](int a, int b) { return compareRows(a, b) < 0; });
+        m_sortUpper.clear();
+    }
     if (m_pos > RecordCount())
         m_pos = RecordCount();
 }

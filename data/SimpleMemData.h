@@ -28,6 +28,7 @@ public:
     struct SortKey {
         int field = 0;
         bool descending = false;
+        bool ignoreCase = false; // texts compared upper-cased (Cyrillic included)
     };
     using RecordFilter = std::function<bool(const TSimpleMemData&, int row)>;
 
@@ -129,6 +130,8 @@ private:
     int m_rows = 0;
     std::vector<int> m_view;
     std::vector<SortKey> m_sort;
+    std::vector<std::vector<std::string>>
+        m_sortUpper; // per sort key: upper-cased texts by row, while sorting
     RecordFilter m_filter;
     RecordFilter m_gridFilter;
     int m_pos = 0;

@@ -1,9 +1,11 @@
 #include "schema/tool/SchemaAdmin.h"
 
 #include "data/SimpleExceptions.h"
+#include "data/SimpleQuery.h"
 #include "data/driver/FirebirdConnection.h"
 #include "data/driver/PostgresConnection.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -36,6 +38,41 @@ void runDirect(TSimpleDatabase& db, const std::string& sql) {
     stmt->execute();
     if (stmt->hasResult())
         stmt->closeCursor();
+}
+
+// The demonstration templates ("<kind>-<name>.docx" beside the schema, made by
+// vendaria-demo-blanks) into an empty BLANKS.
+void seedDemoTemplates(TSimpleDatabase& db, const std::filesystem::path& folder) {
+    if (!std::filesystem::is_directory(folder))
+        return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".docx")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    TSimpleQuery q(&db);
+    q.Execute("select count(*) from BLANKS", true);
+    const bool empty = q.Fields(0).AsInteger() == 0;
+    q.Close();
+    if (!empty)
+        return;
+    for (const auto& file : files) {
+        const std::string stem = file.stem().string();
+        const size_t dash = stem.find('-');
+        if (dash == std::string::npos)
+            continue;
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream data;
+        data << in.rdbuf();
+        q.ParamByName("B_ID").SetAsInteger(q.NextSequenceValue("BID_GEN", 1));
+        q.ParamByName("B_NAME").SetAsString(stem.substr(dash + 1) + " - образец");
+        q.ParamByName("B_COMMENT").SetAsString("Всички полета от каталога");
+        q.ParamByName("B_TYPE").SetAsInteger(std::stoi(stem.substr(0, dash)));
+        q.ParamByName("B_DATA").SetAsBlob(data.str());
+        q.Execute("insert into BLANKS (B_ID, B_NAME, B_COMMENT, B_TYPE, B_DATA) values (:B_ID, :B_NAME, :B_COMMENT, "
+                  ":B_TYPE, :B_DATA)",
+                  false);
+    }
 }
 
 } // namespace
@@ -131,6 +168,8 @@ void SchemaAdmin::RunScripts(bool seed) {
             }
         }
     }
+    if (seed)
+        seedDemoTemplates(*db, m_root.parent_path() / "search" / "blanks" / "demo");
     if (m_target.dialect == dtFirebird) {
         db.reset();
         std::unique_ptr<TSimpleDatabase> sync = unopened();

@@ -1,6 +1,13 @@
 #include "shell/app/MainWindow.h"
 
 #include "controls/Prompt.h"
+#include "documents/RegisterHooks.h"
+#include "documents/permits/Permits.h"
+#include "registers/CodeLists.h"
+#include "registers/parties/PartyWindows.h"
+#include "registers/sites/SiteWindows.h"
+#include "registers/windows/RegisterWindows.h"
+#include "search/blanks/TfrmBlanks.h"
 #include "shell/ActionLog.h"
 #include "shell/HybridLogin.h"
 #include "shell/LoginInfo.h"
@@ -11,8 +18,6 @@
 #include "shell/app/LocalSettings.h"
 #include "shell/app/ProductVersion.h"
 #include "shell/app/SplashWindow.h"
-#include "registers/CodeLists.h"
-#include "registers/windows/RegisterWindows.h"
 #include "shell/windows/Windows.h"
 
 #include <QApplication>
@@ -53,10 +58,17 @@ TfrmMain::TfrmMain(QWidget* parent)
     btnTaxi = addButton("btnTaxi", QStringLiteral("ТАКСИТА"));
     bQuit = addButton("bQuit", QStringLiteral("ИЗХОД"));
     // The register windows come with their registers; until then their buttons say so.
-    for (QPushButton* b : {bNotice, bLicence, bTermPerm, bRegistration, bCategorize, btnTaxi}) {
+    for (QPushButton* b : {bNotice, bTermPerm, bRegistration, bCategorize, btnTaxi}) {
         b->setEnabled(false);
         b->setToolTip(kNotYet);
     }
+    connect(bLicence, &QPushButton::clicked, this, [this] {
+        try {
+            OpenPermits(this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
     bQuit->setEnabled(true);
     connect(bQuit, &QPushButton::clicked, this, &QWidget::close);
     for (QPushButton* b : {bNotice, bLicence, bTermPerm, bRegistration, bCategorize, btnTaxi, bQuit})
@@ -126,11 +138,15 @@ void TfrmMain::buildMenu() {
     registers->setObjectName(QStringLiteral("miNomenclature"));
     registers->setToolTipsVisible(true);
     registers->menuAction()->setStatusTip(QStringLiteral("Редакция на номенклатури и регистри"));
-    notYet(addItem(registers, "mmFirms", QStringLiteral("Фирми и граждани")));
-    notYet(addItem(registers, "mmObjects", QStringLiteral("Търговски обекти")));
+    withLists(addItem(registers, "mmFirms", QStringLiteral("Фирми и граждани")),
+              [this] { OpenFirmsRegister(this); });
+    withLists(addItem(registers, "mmObjects", QStringLiteral("Търговски обекти")),
+              [this] { OpenTradeSitesRegister(this, RegisterHooks().popUpDelayMs); });
     notYet(addItem(registers, "miMPS", QStringLiteral("Превозни средства")));
     registers->addSeparator();
-    notYet(addItem(registers, "miClearDuplicateDealers", QStringLiteral("Изчиства доблирани фирми и хора")));
+    withLists(
+        addItem(registers, "miClearDuplicateDealers", QStringLiteral("Изчиства доблирани фирми и хора")),
+        [this] { OpenClearDuplicateDealers(this); });
 
     QMenu* cashDesk = mmSystem->addMenu(QStringLiteral("МОРВИК Каса"));
     cashDesk->setObjectName(QStringLiteral("mmDavuSettings"));
@@ -145,7 +161,8 @@ void TfrmMain::buildMenu() {
     notYet(addItem(cashDesk, "mmMrvDavuPrev", QStringLiteral("Повтаря стари заявки")));
 
     mmSystem->addSeparator();
-    notYet(addItem(mmSystem, "mmBlanks", QStringLiteral("Бланки - редакция")));
+    withLists(addItem(mmSystem, "mmBlanks", QStringLiteral("Бланки - редакция")),
+              [this] { OpenBlanksWindow(this); });
     notYet(addItem(mmSystem, "miSettings", QStringLiteral("Основни настройки"),
                    QStringLiteral("Основни настройки")));
     QMenu* colours = mmSystem->addMenu(QStringLiteral("Цветове"));

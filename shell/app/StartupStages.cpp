@@ -1,12 +1,16 @@
 #include "shell/app/StartupStages.h"
 
-#include "registers/CodeLists.h"
-
 #include "controls/AccessLevel.h"
 #include "controls/SqlDebugMode.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
+#include "documents/RegisterHooks.h"
+#include "documents/permits/Permits.h"
 #include "foundation/Exception.h"
+#include "registers/CodeLists.h"
+#include "search/export/SaveRepViews.h"
+#include "search/fill/DocumentFiles.h"
+#include "search/fill/DocumentHooks.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
@@ -20,6 +24,14 @@
 #include <cstdio>
 
 namespace vendaria {
+
+void InstallRegisterHooks() {
+    TRegisterHooks& hooks = RegisterHooks();
+    hooks.popUpDelayMs = LocalSettings().PopUpDelay * 1000;
+    hooks.quickMenu = [] { return UserSetting().QuickMenu; };
+    RegisterPermits();
+    InstallDocumentHooks();
+}
 
 TCashDeskHooks& CashDeskHooks() {
     static TCashDeskHooks hooks;
@@ -62,6 +74,7 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
     sequence.Add({stage::WorkFolder, QStringLiteral("...създаване на работна папка..."), [env] {
                       env.WorkFolder->Create();
                       SetWorkFolderPath(env.WorkFolder->Path());
+                      SetDocumentFolder(env.WorkFolder->Path());
                   }});
     sequence.Add({stage::Connection, QStringLiteral("...свързване с базата..."), [env] {
                       ReadSystemSection(LocalSettings(), env.SettingsFile);
@@ -93,7 +106,8 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
     // The saved views of the grid export come with the export; until then only the settings
     // file is remembered for it.
     SetSettingsFileName(env.SettingsFile);
-    sequence.Add({stage::ExportViews, QString(), {}});
+    sequence.Add({stage::ExportViews, QString(),
+                  [file = env.SettingsFile] { InitUnit(file, LoginInfo().User.LoginName); }});
     // The FTP storage of originals is not part of this build yet.
     sequence.Add({stage::FtpTest,
                   QStringLiteral("...проверка връзка с FTP сървър за оригинали..."),
@@ -106,7 +120,10 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
     sequence.Add({stage::CashDesk, QStringLiteral("...проверка връзка с модул Каса..."), cashDesk,
                   TStartupStage::Failure::Warn, QString()});
     // Code lists and document numbering, loaded once for the whole run.
-    sequence.Add({stage::Nomenclatures, QStringLiteral("...зареждане на номенклатури..."), [] { LoadCodeLists(); }});
+    sequence.Add({stage::Nomenclatures, QStringLiteral("...зареждане на номенклатури..."), [] {
+                      LoadCodeLists();
+                      InstallRegisterHooks();
+                  }});
     sequence.Add({stage::UserRecord, QString(), [] { TdmMain::UpdateUserRecord(); }});
     return sequence;
 }

@@ -42,4 +42,7 @@ TStartupSequence StandardStartup(const TStartupEnvironment& environment);
 void CheckDatabaseTables();
 void CheckDatabaseVersion(const std::string& programVersion, const std::string& databaseVersion);
 
+// The register windows' services from the settings and the registers that are built in.
+void InstallRegisterHooks();
+
 } // namespace vendaria

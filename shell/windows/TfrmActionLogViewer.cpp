@@ -8,6 +8,7 @@
 #include "controls/QtText.h"
 #include "controls/SLDateTimePicker.h"
 #include "data/SimpleMemData.h"
+#include "search/export/TfrmSaveRep.h"
 #include "shell/ActionCatalogue.h"
 
 #include <QComboBox>
@@ -170,9 +171,7 @@ void TfrmActionLogViewer::showCurrentRecord() {
 }
 
 void TfrmActionLogViewer::exportGrid() {
-    Prompt().Information(
-        QStringLiteral("Изходът на таблицата към Word/Excel още не е наличен в тази версия на "
-                       "програмата!!!"));
+    ExportDBGrid(*uiResultView, this);
 }
 
 } // namespace vendaria

@@ -15,10 +15,12 @@
 #include "shell/windows/TfrmActionLogViewer.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vendaria;
@@ -175,12 +177,18 @@ TEST_P(ActionLogViewer, DateFilterLimitsTheDaysAndRowsComeSortedByDate) {
     EXPECT_EQ(one.Result().RecordCount(), sameYear ? 1 : 0);
 }
 
-TEST_P(ActionLogViewer, ExportButtonSaysItIsNotAvailableYet) {
+TEST_P(ActionLogViewer, ExportButtonOpensTheColumnChoice) {
     TfrmActionLogViewer w(nullptr, 0, 0, 0);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
     w.ExportButton()->click();
-    ASSERT_EQ(prompt.Calls().size(), 1u);
-    EXPECT_EQ(prompt.Last().type, mtInformation);
-    EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("Word/Excel")));
+    EXPECT_EQ(shown, QStringLiteral("Избор на колони за запис"));
+    EXPECT_TRUE(prompt.Calls().empty());
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(ActionLogViewer);

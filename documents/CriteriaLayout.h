@@ -1,0 +1,33 @@
+#pragma once
+// Building criteria panels: a label, an edit and its match-mode button on one grid row, and
+// the text condition of such a row. Shared by every criteria frame.
+
+#include "search/Criteria.h"
+
+#include <QString>
+
+class QGridLayout;
+class QLineEdit;
+class QWidget;
+
+namespace vendaria {
+
+class TNewB;
+
+// A text criterion: the edit and the match-mode button beside it.
+struct TTextCriterion {
+    QLineEdit* edit = nullptr;
+    TNewB* mode = nullptr;
+
+    // The condition on the column (bound value), empty when the text is blank.
+    TCondition Condition(std::string_view column, TParamNamer& names) const;
+};
+
+// Adds "caption", the edit (named objectName, at most maxLength characters) and its button to
+// the row of the grid.
+TTextCriterion AddTextCriterion(QGridLayout* grid, int row, const QString& caption, const QString& objectName,
+                                int maxLength = 0, int column = 0);
+// Adds "caption" and a widget spanning the edit and button columns.
+void AddCriterionRow(QGridLayout* grid, int row, const QString& caption, QWidget* widget, int column = 0);
+
+} // namespace vendaria

@@ -1,0 +1,10 @@
+#include "documents/RegisterHooks.h"
+
+namespace vendaria {
+
+TRegisterHooks& RegisterHooks() {
+    static TRegisterHooks hooks;
+    return hooks;
+}
+
+} // namespace vendaria

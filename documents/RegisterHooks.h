@@ -1,0 +1,58 @@
+#pragma once
+// The services a register window takes from subsystems that sit beside it (Word documents,
+// payments, originals). Each subsystem installs its part at start-up; a window
+// hides or disables what is not installed.
+
+#include "search/Criteria.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vendaria {
+
+struct TTemplateItem {
+    int id = 0;
+    QString name;
+};
+
+// What a batch of documents is made from: the last search and where the result goes.
+struct TBatchRequest {
+    TCondition lastSql;
+    TCondition lastWhere;
+    int templateKind = 0;
+    int templateId = 0;
+    std::string keyColumn;
+    QString target;
+    bool pageBreaks = false;
+};
+
+struct TRegisterHooks {
+    // The pop-up delay of the party choosers in ms (the "PopUpDelay" setting; 0: on Enter).
+    int popUpDelayMs = 0;
+    // Whether the quick menu is shown ("Показва бързо меню"); unset: never.
+    std::function<bool()> quickMenu;
+    // The Word templates of a template kind.
+    std::function<std::vector<TTemplateItem>(int templateKind)> templates;
+    // One document filled for a record and shown.
+    std::function<void(QWidget* owner, int key, int templateId, int templateKind)> fillDocument;
+    // A batch of documents into one file; cancelled() is polled between records. False when
+    // it stopped (cancelled or failed; the hook reports failures itself).
+    std::function<bool(QWidget* owner, const TBatchRequest& request, const std::function<bool()>& cancelled)>
+        fillBatch;
+    // The file the batch goes to (a save dialog); empty when the user cancelled.
+    std::function<QString(QWidget* owner)> batchTarget;
+    // The tabs of later subsystems, created for a window when installed.
+    std::function<QWidget*(QWidget* window)> originalsTab;
+    std::function<QWidget*(QWidget* window)> paymentsTab;
+    std::function<QWidget*(QWidget* window)> paymentReportTab;
+    std::function<QWidget*(QWidget* window)> groupPaymentsTab;
+};
+
+// The program-wide hooks.
+TRegisterHooks& RegisterHooks();
+
+} // namespace vendaria

@@ -1,0 +1,538 @@
+#include "documents/TfrmRegister.h"
+
+#include "controls/BetterNavigator.h"
+#include "controls/DBHintGrid.h"
+#include "controls/MemDataModel.h"
+#include "controls/Prompt.h"
+#include "controls/QtText.h"
+#include "documents/RegisterHooks.h"
+#include "documents/TfrmQuickMenu.h"
+#include "documents/TfrmeDocument.h"
+#include "documents/TfrmeSearchFields.h"
+#include "documents/TfrmeSrchRegister.h"
+#include "search/CriteriaWidgets.h"
+#include "search/export/TfrmSaveRep.h"
+#include "shell/LoginInfo.h"
+#include "shell/UserRights.h"
+#include "shell/windows/Windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vendaria {
+
+namespace {
+
+QPushButton* button(const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QCheckBox* checkBox(const QString& caption, const char* name) {
+    auto* c = new QCheckBox(caption);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+QWidget* page(const char* name) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+TfrmRegister::TfrmRegister(TRegisterDescription description, const TFrameFactory& makeFrame,
+                           TfrmeSrchRegister* criteria, QWidget* parent)
+    : TSimpleForm(parent), m_description(std::move(description)), m_criteria(criteria),
+      m_results(ToUtf8(m_description.objectName) + ".dxSearch") {
+    setObjectName(m_description.objectName);
+    setWindowTitle(m_description.caption);
+    setMinimumSize(800, 600);
+    auto* layout = new QVBoxLayout(this);
+    pcMain = new QTabWidget;
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    layout->addWidget(pcMain);
+
+    m_addFrame = makeFrame(nullptr);
+    m_addFrame->setObjectName(QStringLiteral("frmeDocument1"));
+    m_viewFrame = makeFrame(nullptr);
+    m_viewFrame->setObjectName(QStringLiteral("frmeDocument2"));
+    buildAddTab();
+    buildSearchTab();
+    buildEditTab();
+    buildPluginTabs();
+    connect(pcMain, &QTabWidget::currentChanged, this, &TfrmRegister::tabChanged);
+    CentreOnScreen();
+    TRegisterWindows::Add(this);
+}
+
+TfrmRegister::~TfrmRegister() {
+    TRegisterWindows::Remove(this);
+    // The grid's model reads the results; let it go before they do.
+    dbgSearch->SetDataSet(nullptr);
+}
+
+void TfrmRegister::buildAddTab() {
+    tsAdd = page("tsAdd");
+    auto* layout = new QVBoxLayout(tsAdd);
+    auto* panel = new QHBoxLayout;
+    bbAddNew = button(QStringLiteral("Добави"), "bbAddNew");
+    chkClearForm = checkBox(QStringLiteral("Изчиства формата"), "chkClearForm");
+    chkClearForm->setToolTip(m_description.addButtonHint);
+    panel->addWidget(bbAddNew);
+    panel->addWidget(chkClearForm);
+    panel->addStretch(1);
+    layout->addLayout(panel);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_addFrame);
+    layout->addWidget(scroll, 1);
+    pcMain->addTab(tsAdd, m_description.addCaption);
+    connect(bbAddNew, &QPushButton::clicked, this, [this] { AddNew(); });
+}
+
+void TfrmRegister::buildSearchTab() {
+    tsSearch = page("tsSearch");
+    auto* layout = new QVBoxLayout(tsSearch);
+    pcSearch = new QTabWidget;
+    pcSearch->setObjectName(QStringLiteral("pcSearch"));
+    layout->addWidget(pcSearch);
+
+    tsSearchCriterion = page("tsSearchCriterion");
+    auto* criteriaLayout = new QVBoxLayout(tsSearchCriterion);
+    sbCriteria = new QScrollArea;
+    sbCriteria->setObjectName(QStringLiteral("sbCriteria"));
+    sbCriteria->setWidgetResizable(true);
+    sbCriteria->setWidget(m_criteria);
+    criteriaLayout->addWidget(sbCriteria, 1);
+    auto* buttons = new QHBoxLayout;
+    bbGoSearch = button(QStringLiteral("Търси"), "bbGoSearch");
+    bbGoSearch->setDefault(true);
+    bbClear = button(QStringLiteral("Изчистване"), "bbClear");
+    chkDeleted = checkBox(m_description.deletedBox, "chkDeleted");
+    chkStopped = checkBox(m_description.stoppedBox, "chkStopped");
+    chkDeleted->setVisible(!m_description.deletedBox.isEmpty());
+    chkStopped->setVisible(!m_description.stoppedBox.isEmpty());
+    buttons->addWidget(bbGoSearch);
+    buttons->addWidget(bbClear);
+    buttons->addWidget(chkDeleted);
+    buttons->addWidget(chkStopped);
+    buttons->addStretch(1);
+    criteriaLayout->addLayout(buttons);
+    pcSearch->addTab(tsSearchCriterion, QStringLiteral("Критерии"));
+
+    tsSearchResult = page("tsSearchResult");
+    auto* resultLayout = new QVBoxLayout(tsSearchResult);
+    auto* top = new QHBoxLayout;
+    cbSrchTemplate = new QComboBox;
+    cbSrchTemplate->setObjectName(QStringLiteral("cbSrchTemplate"));
+    chkInsertPageBreak = checkBox(QStringLiteral("Нова страница"), "chkInsertPageBreak");
+    bbSrchPrint = button(m_description.batchCaption, "bbSrchPrint");
+    bbOffice = button(QStringLiteral("MS Office"), "bbOffice");
+    bbPaymentGroup = button(QStringLiteral("Ген. Заявки"), "bbPaymentGroup");
+    bbGoSearch2 = button(QStringLiteral("Търси"), "bbGoSearch2");
+    bbClear2 = button(QStringLiteral("Изчистване"), "bbClear2");
+    top->addWidget(cbSrchTemplate, 1);
+    top->addWidget(chkInsertPageBreak);
+    top->addWidget(bbSrchPrint);
+    top->addWidget(bbOffice);
+    top->addWidget(bbPaymentGroup);
+    top->addWidget(bbGoSearch2);
+    top->addWidget(bbClear2);
+    resultLayout->addLayout(top);
+    dbgSearch = new TDBHintGrid;
+    dbgSearch->setObjectName(QStringLiteral("dbgSearch"));
+    dbgSearch->SetDataSet(&m_results);
+    resultLayout->addWidget(dbgSearch, 1);
+    dbnSearch = new TBetterNavigator;
+    dbnSearch->SetGrid(dbgSearch);
+    // The results are read-only: only moving through them.
+    for (auto b : {TBetterNavigator::nbInsert, TBetterNavigator::nbDelete, TBetterNavigator::nbEdit,
+                   TBetterNavigator::nbPost, TBetterNavigator::nbCancel, TBetterNavigator::nbRefresh})
+        dbnSearch->ButtonAt(b)->hide();
+    resultLayout->addWidget(dbnSearch);
+    sbSearch = new QStatusBar;
+    sbSearch->setObjectName(QStringLiteral("sbSearch"));
+    sbSearch->setSizeGripEnabled(false);
+    lblStatus0 = new QLabel;
+    lblStatus1 = new QLabel;
+    lblStatus2 = new QLabel;
+    sbSearch->addWidget(lblStatus0, 2);
+    sbSearch->addWidget(lblStatus1, 1);
+    sbSearch->addWidget(lblStatus2, 1);
+    resultLayout->addWidget(sbSearch);
+    pcSearch->addTab(tsSearchResult, QStringLiteral("Резултати"));
+    pcMain->addTab(tsSearch, QStringLiteral("Търсене/Справки"));
+
+    connect(bbGoSearch, &QPushButton::clicked, this, [this] { Search(); });
+    connect(bbGoSearch2, &QPushButton::clicked, this, [this] { Search(); });
+    connect(bbClear, &QPushButton::clicked, this, &TfrmRegister::ClearSearch);
+    connect(bbClear2, &QPushButton::clicked, this, &TfrmRegister::ClearSearch);
+    connect(bbSrchPrint, &QPushButton::clicked, this, &TfrmRegister::PrintBatch);
+    connect(bbOffice, &QPushButton::clicked, this, &TfrmRegister::ExportResults);
+    connect(dbgSearch, &QAbstractItemView::doubleClicked, this, [this] { OpenResultRow(); });
+    dbgSearch->horizontalHeader()->setSectionsClickable(true);
+    connect(dbgSearch->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmRegister::SortResultsBy);
+    // Group payment requests come with the payments.
+    bbPaymentGroup->setVisible(static_cast<bool>(RegisterHooks().groupPaymentsTab));
+}
+
+void TfrmRegister::buildEditTab() {
+    tsEdit = page("tsEdit");
+    auto* layout = new QVBoxLayout(tsEdit);
+    auto* panel = new QHBoxLayout;
+    bbPayments = button(QStringLiteral("Плащания"), "bbPayments");
+    bbSave = button(QStringLiteral("Запиши"), "bbSave");
+    auto* history = new QMenu(bbSave);
+    history->addAction(QStringLiteral("История"), this, &TfrmRegister::ShowHistory);
+    bbSave->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bbSave, &QWidget::customContextMenuRequested, this,
+            [this, history](const QPoint& at) { history->popup(bbSave->mapToGlobal(at)); });
+    cbTemplate = new QComboBox;
+    cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
+    bbPrint = button(QStringLiteral("Документ"), "bbPrint");
+    bbOriginals = button(QStringLiteral("Оригинали"), "bbOriginals");
+    btnNew = button(QStringLiteral("Нов"), "btnNew");
+    chkNewPlus = checkBox(QStringLiteral("+"), "chkNewPlus");
+    chkNewPlus->setToolTip(m_description.newPlusHint);
+    chkNewPlus->setChecked(true);
+    panel->addWidget(bbPayments);
+    panel->addWidget(bbSave);
+    panel->addWidget(cbTemplate, 1);
+    panel->addWidget(bbPrint);
+    panel->addWidget(bbOriginals);
+    panel->addWidget(btnNew);
+    panel->addWidget(chkNewPlus);
+    layout->addLayout(panel);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_viewFrame);
+    layout->addWidget(scroll, 1);
+    pcMain->addTab(tsEdit, QStringLiteral("Преглед/Редактиране"));
+    connect(bbSave, &QPushButton::clicked, this, [this] { SaveViewed(); });
+    connect(bbPrint, &QPushButton::clicked, this, &TfrmRegister::PrintDocument);
+    connect(btnNew, &QPushButton::clicked, this, &TfrmRegister::NewFromViewed);
+    bbPayments->setVisible(static_cast<bool>(RegisterHooks().paymentsTab));
+    bbOriginals->setVisible(static_cast<bool>(RegisterHooks().originalsTab));
+}
+
+void TfrmRegister::buildPluginTabs() {
+    struct Plugin {
+        QWidget** tab;
+        const char* name;
+        const char* caption;
+        const std::function<QWidget*(QWidget*)>& factory;
+    } plugins[] = {
+        {&tsOriginals, "tsOriginals", "Оригинали", RegisterHooks().originalsTab},
+        {&tsPayments, "tsPayments", "Плащания", RegisterHooks().paymentsTab},
+        {&tsPaymentsReport, "tsPaymentsReport", "Справка плащания", RegisterHooks().paymentReportTab},
+        {&tsPaymentsGroup, "tsPaymentsGroup", "Групови заявки", RegisterHooks().groupPaymentsTab}};
+    for (Plugin& p : plugins) {
+        *p.tab = page(p.name);
+        auto* layout = new QVBoxLayout(*p.tab);
+        if (p.factory)
+            layout->addWidget(p.factory(this));
+        const int index = pcMain->addTab(*p.tab, QString::fromUtf8(p.caption));
+        pcMain->setTabVisible(index, false);
+    }
+    // The payment report is a tab of its own once the payments are installed.
+    pcMain->setTabVisible(pcMain->indexOf(tsPaymentsReport),
+                          static_cast<bool>(RegisterHooks().paymentReportTab));
+}
+
+void TfrmRegister::hideInactivePluginTabs() {
+    for (QWidget* tab : {tsOriginals, tsPayments, tsPaymentsGroup})
+        if (pcMain->currentWidget() != tab)
+            pcMain->setTabVisible(pcMain->indexOf(tab), false);
+}
+
+void TfrmRegister::Init(int key) {
+    ClearSearch();
+    m_addFrame->Reset();
+    m_viewFrame->Reset();
+    if (key > 0) {
+        ShowDocument(key);
+    } else {
+        pcMain->setTabVisible(pcMain->indexOf(tsEdit), false);
+        pcMain->setCurrentWidget(tsAdd);
+        m_addFrame->Reset();
+    }
+    hideInactivePluginTabs();
+}
+
+void TfrmRegister::FillNew(int notice, int site, int holder) {
+    m_switchingTabs = true;
+    pcMain->setCurrentWidget(tsAdd);
+    m_switchingTabs = false;
+    m_addFrame->Reset();
+    m_addFrame->FillFromNotice(notice, site, holder);
+}
+
+int TfrmRegister::ViewedKey() const {
+    return pcMain->isTabVisible(pcMain->indexOf(tsEdit)) ? m_viewFrame->GetID() : 0;
+}
+
+void TfrmRegister::fillTemplates() {
+    cbTemplate->clear();
+    cbSrchTemplate->clear();
+    if (RegisterHooks().templates) {
+        for (const TTemplateItem& t : RegisterHooks().templates(m_description.templateKind)) {
+            cbTemplate->addItem(t.name, t.id);
+            cbSrchTemplate->addItem(t.name, t.id);
+        }
+    }
+    const int only = cbTemplate->count() == 1 ? 0 : -1;
+    cbTemplate->setCurrentIndex(only);
+    cbSrchTemplate->setCurrentIndex(only);
+    bbPrint->setEnabled(static_cast<bool>(RegisterHooks().fillDocument));
+}
+
+void TfrmRegister::tabChanged(int) {
+    if (m_switchingTabs)
+        return;
+    QWidget* current = pcMain->currentWidget();
+    if (current == tsAdd)
+        m_addFrame->Reset();
+    if (current == tsEdit) {
+        const int notice = m_viewFrame->GetNoticeID(), site = m_viewFrame->GetObjectID(),
+                  holder = m_viewFrame->GetDealerID();
+        emit DocumentShown(notice, site, holder);
+        if (RegisterHooks().quickMenu && RegisterHooks().quickMenu()) {
+            TfrmQuickMenu& menu = TfrmQuickMenu::Instance();
+            menu.ShowFor(this);
+            menu.SetKeys(this, notice, site, holder);
+        }
+        if (QWidget* number = m_viewFrame->NumberField())
+            number->setFocus();
+    } else if (TfrmQuickMenu::Exists()) {
+        TfrmQuickMenu::Instance().HideFor(this);
+    }
+    hideInactivePluginTabs();
+}
+
+void TfrmRegister::reportWriteError(const std::exception& error) {
+    if (dynamic_cast<const EPrivilege*>(&error)) {
+        Prompt().Error(ToQString(error.what()));
+        return;
+    }
+    Prompt().Warning(QStringLiteral("Грешка при запис в базата данни!\n") + ToQString(error.what()));
+}
+
+int TfrmRegister::AddNew() {
+    int key = 0;
+    try {
+        key = m_addFrame->Save();
+    } catch (const std::exception& e) {
+        reportWriteError(e);
+        return 0;
+    }
+    if (key <= 0)
+        return 0;
+    m_addFrame->Reset();
+    if (!chkClearForm->isChecked())
+        ShowDocument(key);
+    return key;
+}
+
+void TfrmRegister::setResultButtons(bool haveRows) {
+    bbOffice->setEnabled(haveRows);
+    bbClear2->setEnabled(haveRows);
+    bbSrchPrint->setEnabled(haveRows);
+    bbPaymentGroup->setEnabled(haveRows && m_criteria->IsPaymentPrepareChecked());
+}
+
+bool TfrmRegister::Search() {
+    m_viewFrame->Reset();
+    pcMain->setTabVisible(pcMain->indexOf(tsEdit), false);
+    try {
+        m_criteria->RunSearch(m_results, chkStopped->isChecked(), chkDeleted->isChecked());
+    } catch (const std::exception& e) {
+        dbgSearch->Model()->Reload();
+        Prompt().Error(ToQString(e.what()));
+        return false;
+    }
+    m_sortField = m_results.FieldIndex(m_description.dateColumn);
+    m_sortDescending = false;
+    if (m_sortField >= 0)
+        m_results.SortBy({{m_sortField, false, true}});
+    dbgSearch->Model()->Reload();
+    m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, false, m_description.columns);
+    const int rows = m_results.RecordCount();
+    if (rows == 0) {
+        lblStatus0->setText(QStringLiteral("Няма намерени записи."));
+        lblStatus1->clear();
+        lblStatus2->clear();
+    } else {
+        lblStatus0->setText(QStringLiteral("Намерени са %1 записи.").arg(rows));
+        lblStatus1->setText(QStringLiteral("F3 - Търсене"));
+        lblStatus2->setText(QStringLiteral("F4 - Филтриране"));
+        dbgSearch->SetCurrentRecord(0);
+    }
+    setResultButtons(rows > 0);
+    pcMain->setCurrentWidget(tsSearch);
+    pcSearch->setCurrentWidget(tsSearchResult);
+    return true;
+}
+
+void TfrmRegister::ClearSearch() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_criteria->Prepare(LoginInfo().User.UserId);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    chkDeleted->setChecked(false);
+    chkStopped->setChecked(false);
+    bbGoSearch->setDefault(true);
+    lblStatus0->setText(QStringLiteral("Няма намерени записи."));
+    lblStatus1->clear();
+    lblStatus2->clear();
+    setResultButtons(false);
+    pcSearch->setCurrentWidget(tsSearchCriterion);
+    m_results.ClearFields();
+    dbgSearch->Model()->Reload();
+    sbCriteria->verticalScrollBar()->setValue(0);
+    fillTemplates();
+}
+
+void TfrmRegister::ShowDocument(int key) {
+    m_viewFrame->Load(key);
+    const int index = pcMain->indexOf(tsEdit);
+    pcMain->setTabVisible(index, true);
+    if (pcMain->currentWidget() == tsEdit)
+        tabChanged(index);
+    else
+        pcMain->setCurrentWidget(tsEdit);
+}
+
+void TfrmRegister::OpenResultRow() {
+    const int position = dbgSearch->CurrentRecord();
+    const int keyField = m_results.FieldIndex("DOCID");
+    if (position < 0 || position >= m_results.RecordCount() || keyField < 0)
+        return;
+    const int row = m_results.ViewRow(position);
+    if (m_results.IsNull(row, keyField))
+        return;
+    try {
+        ShowDocument(static_cast<int>(m_results.Int(row, keyField)));
+    } catch (const std::exception& e) {
+        Prompt().Error(ToQString(e.what()));
+    }
+}
+
+bool TfrmRegister::SaveViewed() {
+    if (m_viewFrame->IsLocked()) {
+        Prompt().Warning(QStringLiteral("Не може да променяте изтрити записи!!!"));
+        return false;
+    }
+    try {
+        return m_viewFrame->Save() > 0;
+    } catch (const std::exception& e) {
+        reportWriteError(e);
+        return false;
+    }
+}
+
+void TfrmRegister::NewFromViewed() {
+    m_switchingTabs = true;
+    pcMain->setCurrentWidget(tsAdd);
+    m_switchingTabs = false;
+    m_addFrame->Reset();
+    hideInactivePluginTabs();
+    if (!chkNewPlus->isChecked() || m_viewFrame->GetID() <= 0)
+        return;
+    if (m_viewFrame->GetNoticeID() > 0)
+        m_addFrame->FillFromNotice(m_viewFrame->GetNoticeID(), m_viewFrame->GetObjectID(),
+                                   m_viewFrame->GetDealerID());
+    m_addFrame->CopyFieldsFrom(*m_viewFrame);
+}
+
+void TfrmRegister::PrintDocument() {
+    if (!RegisterHooks().fillDocument || m_viewFrame->GetID() <= 0 || cbTemplate->currentIndex() < 0)
+        return;
+    try {
+        RegisterHooks().fillDocument(this, m_viewFrame->GetID(), cbTemplate->currentData().toInt(),
+                                     m_description.templateKind);
+    } catch (const std::exception& e) {
+        Prompt().Error(ToQString(e.what()));
+    }
+}
+
+void TfrmRegister::PrintBatch() {
+    if (m_batchRunning) {
+        m_batchCancel = true;
+        return;
+    }
+    if (!RegisterHooks().fillBatch || !RegisterHooks().batchTarget || m_results.RecordCount() == 0 ||
+        cbSrchTemplate->currentIndex() < 0)
+        return;
+    const QString target = RegisterHooks().batchTarget(this);
+    if (target.isEmpty())
+        return;
+    TBatchRequest request{m_criteria->LastSQL(),          m_criteria->LastWhere(),
+                          m_description.templateKind,     cbSrchTemplate->currentData().toInt(),
+                          m_description.keyColumn,        target,
+                          chkInsertPageBreak->isChecked()};
+    m_batchRunning = true;
+    m_batchCancel = false;
+    SetMayClose(false);
+    const QString caption = bbSrchPrint->text();
+    bbSrchPrint->setText(QStringLiteral("Прекъсване"));
+    try {
+        RegisterHooks().fillBatch(this, request, [this] {
+            QApplication::processEvents();
+            return m_batchCancel;
+        });
+    } catch (const std::exception& e) {
+        Prompt().Error(ToQString(e.what()));
+    }
+    bbSrchPrint->setText(caption);
+    m_batchRunning = false;
+    SetMayClose(true);
+}
+
+void TfrmRegister::ExportResults() {
+    if (m_results.RecordCount() > 0)
+        ExportDBGrid(*dbgSearch, this);
+}
+
+void TfrmRegister::ShowHistory() {
+    OpenActionLogViewer(this, m_description.lastAction, m_description.firstAction, m_viewFrame->GetID());
+}
+
+void TfrmRegister::SortResultsBy(int column) {
+    if (column < 0 || column >= dbgSearch->Model()->columnCount())
+        return;
+    const int field = dbgSearch->Model()->FieldOf(column);
+    m_sortDescending = field == m_sortField ? !m_sortDescending : false;
+    m_sortField = field;
+    m_results.SortBy({{field, m_sortDescending, true}});
+    dbgSearch->Model()->ViewChanged();
+}
+
+void TfrmRegister::closeEvent(QCloseEvent* event) {
+    if (m_batchRunning) {
+        event->ignore();
+        return;
+    }
+    TSimpleForm::closeEvent(event);
+}
+
+} // namespace vendaria

@@ -1,0 +1,106 @@
+#include "documents/TfrmeSrchRegister.h"
+
+#include "data/SimpleManager.h"
+#include "data/SimpleMemData.h"
+#include "data/SimpleQuery.h"
+#include "documents/TfrmeSearchFields.h"
+#include "search/CriteriaWidgets.h"
+#include "search/SelectComposer.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+namespace vendaria {
+
+namespace {
+
+// The hourglass for the duration of a search, restored on every path.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TfrmeSrchRegister::TfrmeSrchRegister(TSearchShape shape, QWidget* parent)
+    : QWidget(parent), m_shape(std::move(shape)), m_layout(new QVBoxLayout(this)), m_own(new QGroupBox),
+      m_fields(new TfrmeSearchFields) {
+    m_own->setObjectName(QStringLiteral("gbOwnCriteria"));
+    m_ownGroups.push_back(m_own);
+    m_layout->addWidget(m_own);
+    m_layout->addWidget(m_fields);
+    m_layout->addStretch(1);
+}
+
+QGroupBox* TfrmeSrchRegister::AddOwnGroup(const QString& caption) {
+    auto* group = new QGroupBox(caption);
+    m_ownGroups.push_back(group);
+    m_layout->insertWidget(m_layout->indexOf(m_fields), group);
+    return group;
+}
+
+void TfrmeSrchRegister::Embed(IDataSearch* panel, QWidget* widget, int kind, bool stripComma) {
+    m_embedded.push_back({panel, kind, stripComma});
+    m_layout->insertWidget(m_layout->indexOf(m_fields), widget);
+}
+
+void TfrmeSrchRegister::Prepare(int userId) {
+    for (QGroupBox* group : m_ownGroups)
+        ClearCriteria(group, false);
+    for (const Embedded& e : m_embedded)
+        e.panel->ClearType(e.kind);
+    PrepareOwn();
+    m_fields->Setup(m_shape.columnSetCode, userId);
+}
+
+TCondition TfrmeSrchRegister::Compose(bool stopped, bool deleted, TCondition* whereOut) const {
+    TParamNamer names;
+    TCondition conditions = OwnConditions(names, stopped);
+    for (const Embedded& e : m_embedded)
+        conditions += e.panel->QWhere(names);
+    TCondition where;
+    where.text = (deleted ? m_shape.whereDeleted : m_shape.whereLive) + conditions.text + m_shape.order;
+    where.params = conditions.params;
+
+    std::string fields = m_shape.columns;
+    std::string joins = m_shape.baseJoins;
+    for (const Embedded& e : m_embedded) {
+        fields += e.stripComma ? StripTrailingComma(e.panel->QFields()) : e.panel->QFields();
+        joins += e.panel->QJoin();
+    }
+    // A select list must not end in a comma before " from ".
+    TCondition statement;
+    statement.text = StripTrailingComma(fields) + m_shape.from + joins + where.text;
+    statement.params = where.params;
+    if (!IsPaymentPrepareChecked())
+        statement = AddLastPaymentJoin(statement, m_shape.payType);
+    if (whereOut)
+        *whereOut = where;
+    return statement;
+}
+
+void TfrmeSrchRegister::RunSearch(TSimpleMemData& results, bool stopped, bool deleted) {
+    TCondition where;
+    TCondition statement = Compose(stopped, deleted, &where);
+    WaitCursor wait;
+    TSimpleQuery& q = SharedManager()->NewQuery();
+    try {
+        statement.BindTo(q.Params());
+        q.Execute(statement.text, true);
+        results.ClearFields();
+        results.LoadFrom(q);
+        results.First();
+    } catch (...) {
+        q.Release();
+        throw;
+    }
+    q.Release();
+    m_lastSql = std::move(statement);
+    m_lastWhere = std::move(where);
+}
+
+} // namespace vendaria
