@@ -56,7 +56,11 @@ QString TMemDataModel::DisplayText(const TSimpleMemData& data, int row, int fiel
         return ToQString(data.Text(row, field));
     if (data.Field(field).type == DataType::Blob)
         return QStringLiteral("(BLOB)");
-    return ToQString(data.GetValue(row, field).asString());
+    const Value value = data.GetValue(row, field);
+    // A day stored as a moment at midnight reads as the day alone.
+    if (data.Field(field).type == DataType::DateTime && value.asDateTime().timeOfDay() == 0)
+        return ToQString(Value(value.asDateTime().date()).asString());
+    return ToQString(value.asString());
 }
 
 QString TMemDataModel::DisplayText(int position, int column) const {

@@ -36,7 +36,8 @@ public:
     void SetColumnColour(int column, const QColor& colour);
     int FieldOf(int column) const { return ColumnAt(column).field; }
 
-    // The text a cell shows: texts as they are, dates as dd.mm.yyyy, numbers with ".".
+    // The text a cell shows: texts as they are, dates as dd.mm.yyyy (also a moment at midnight),
+    // numbers with ".".
     QString DisplayText(int position, int column) const;
     static QString DisplayText(const TSimpleMemData& data, int row, int field);
 

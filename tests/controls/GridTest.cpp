@@ -331,3 +331,13 @@ TEST(GridReading, ScrollingReadsOnlyVisibleRows) {
     EXPECT_GT(grid.Model()->Reads(), 0u);
     EXPECT_LE(grid.Model()->Reads(), static_cast<quint64>(visibleRows * 2 * 2 * 3));
 }
+
+TEST(MemDataModelText, MomentsAtMidnightReadAsDays) {
+    TSimpleMemData data;
+    data.AddField("WHEN", DataType::DateTime);
+    const int midnight = data.AppendRow(), evening = data.AppendRow();
+    data.SetValue(midnight, 0, Value(DateTime::fromParts(2024, 3, 1)));
+    data.SetValue(evening, 0, Value(DateTime::fromParts(2024, 3, 1, 18, 30)));
+    EXPECT_EQ(TMemDataModel::DisplayText(data, midnight, 0), QStringLiteral("01.03.2024"));
+    EXPECT_TRUE(TMemDataModel::DisplayText(data, evening, 0).startsWith(QStringLiteral("01.03.2024 18:30")));
+}
