@@ -92,6 +92,16 @@ Value priceValue(const QString& text) {
     return Value(static_cast<std::int64_t>(v));
 }
 
+// Updates columns of one permit (inside the caller's transaction).
+void updatePermit(int key, std::initializer_list<std::pair<const char*, Value>> columns) {
+    TSimpleTable& t = db().NewTable("LICENSES");
+    TSimpleRelease release(t);
+    t.TableParam("L_ID", true).SetAsInteger(key);
+    for (const auto& [column, value] : columns)
+        t.TableParam(column).SetValue(value);
+    t.Post();
+}
+
 } // namespace
 
 TfrmeLicence::TfrmeLicence(QWidget* parent) : TfrmeDocument(parent) {
@@ -673,17 +683,7 @@ bool TfrmeLicence::Terminate() {
     const QString why = reason.trimmed();
     try {
         RunInTransaction(db().Database(), [&] {
-            TSimpleTable& t = db().NewTable("LICENSES");
-            try {
-                t.TableParam("L_ID", true).SetAsInteger(m_id);
-                t.TableParam("L_DTBREAK").SetValue(dateValue(day));
-                t.TableParam("L_DTBREAKREASON").SetValue(textOrNull(ToUtf8(why)));
-                t.Post();
-            } catch (...) {
-                t.Release();
-                throw;
-            }
-            t.Release();
+            updatePermit(m_id, {{"L_DTBREAK", dateValue(day)}, {"L_DTBREAKREASON", textOrNull(ToUtf8(why))}});
             showTermination(day, why);
             if (!LogActionText(m_id, 0, 0, logText(ToUtf8(lCeased->text())), "", kActionTerminated))
                 throw Exception(LastLogError());
@@ -710,17 +710,8 @@ bool TfrmeLicence::Reinstate() {
         8, kActionRestored,
         QStringLiteral("Сигурни ли сте, че искате да възстановите прекратено разрешителното?"),
         [&] {
-            TSimpleTable& t = db().NewTable("LICENSES");
-            try {
-                t.TableParam("L_ID", true).SetAsInteger(m_id);
-                t.TableParam("L_DTBREAK").SetValue(Value::null(DataType::Date));
-                t.TableParam("L_DTBREAKREASON").SetValue(Value::null(DataType::String));
-                t.Post();
-            } catch (...) {
-                t.Release();
-                throw;
-            }
-            t.Release();
+            updatePermit(m_id, {{"L_DTBREAK", Value::null(DataType::Date)},
+                                {"L_DTBREAKREASON", Value::null(DataType::String)}});
             if (!LogActionText(m_id, 0, 0, logText(ToUtf8(ceased)), "", kActionRestored))
                 throw Exception(LastLogError());
             THistoryDb::SaveRecord("LICENSES", "L_ID", m_id, htChanged, 0);
@@ -759,16 +750,7 @@ bool TfrmeLicence::Delete() {
     const bool done = lifeChange(
         6, kActionDeleted, QStringLiteral("Сигурни ли сте, че искате да изтриете разрешителното?"),
         [&] {
-            TSimpleTable& t = db().NewTable("LICENSES");
-            try {
-                t.TableParam("L_ID", true).SetAsInteger(m_id);
-                t.TableParam("L_ERASED").SetAsString("T");
-                t.Post();
-            } catch (...) {
-                t.Release();
-                throw;
-            }
-            t.Release();
+            updatePermit(m_id, {{"L_ERASED", Value(std::string("T"))}});
             if (!LogActionText(m_id, 0, 0, logText(ToUtf8(cbLcsType->Text().trimmed())), "", kActionDeleted))
                 throw Exception(LastLogError());
             THistoryDb::SaveRecord("LICENSES", "L_ID", m_id, htChanged, 0);
@@ -790,16 +772,7 @@ bool TfrmeLicence::Undelete() {
     const bool done = lifeChange(
         6, kActionRestored, QStringLiteral("Сигурни ли сте, че искате да възстановите разрешителното?"),
         [&] {
-            TSimpleTable& t = db().NewTable("LICENSES");
-            try {
-                t.TableParam("L_ID", true).SetAsInteger(m_id);
-                t.TableParam("L_ERASED").SetAsString("F");
-                t.Post();
-            } catch (...) {
-                t.Release();
-                throw;
-            }
-            t.Release();
+            updatePermit(m_id, {{"L_ERASED", Value(std::string("F"))}});
             if (!LogActionText(m_id, 0, 0,
                                "№" + trimmed(edLicNum) + "/" + ToUtf8(dateText(dtpLicDateFrom->Date())), "",
                                kActionRestored))

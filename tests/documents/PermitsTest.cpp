@@ -41,7 +41,7 @@ using namespace vendaria;
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
 class Permits : public test::SchemaDatabaseTest {
 protected:
@@ -85,25 +85,10 @@ protected:
         TdmMain::Shutdown();
         SchemaDatabaseTest::TearDown();
     }
-    void exec(const std::string& sql) {
-        TSimpleQuery& q = SharedManager()->NewQuery();
-        TSimpleRelease release(q);
-        q.Execute(sql, false);
-    }
-    Texts texts(const std::string& sql) {
-        TSimpleQuery& q = SharedManager()->NewQuery();
-        TSimpleRelease release(q);
-        q.Execute(sql, true);
-        Texts values;
-        for (; !q.Eof(); q.Next())
-            values.push_back(q.Fields(0).IsNull() ? "NULL" : q.Fields(0).AsString());
-        return values;
-    }
-    std::string one(const std::string& sql) {
-        Texts values = texts(sql);
-        return values.size() == 1 ? values[0] : "rows: " + std::to_string(values.size());
-    }
-    Texts actions(int key) {
+    static void exec(const std::string& sql) { Exec(sql); }
+    static Strings texts(const std::string& sql) { return SchemaDatabaseTest::Texts(sql); }
+    static std::string one(const std::string& sql) { return One(sql); }
+    Strings actions(int key) {
         return texts("select AL_ACTIONTYPE from ACTIONLOG where AL_MASTERID = " + std::to_string(key) +
                      " and AL_ACTIONTYPE between 1301 and 1307 order by AL_ID");
     }
@@ -168,7 +153,7 @@ TEST_P(Permits, AddFindEditTerminateRestoreDeleteUndelete) {
     EXPECT_EQ(w->Pages()->currentWidget(), w->tsEdit);
     EXPECT_EQ(w->ViewedKey(), key);
     EXPECT_EQ(frame(w->ViewFrame()).edLicNum->text(), QStringLiteral("РТ-42"));
-    EXPECT_EQ(actions(key), Texts{"1301"});
+    EXPECT_EQ(actions(key), Strings{"1301"});
     EXPECT_EQ(one("select count(*) from LICENSES_HIST where L_ID = " + std::to_string(key)), "1");
     EXPECT_EQ(prompt.Last().text, QStringLiteral("Данните бяха записани."));
 
@@ -212,7 +197,7 @@ TEST_P(Permits, AddFindEditTerminateRestoreDeleteUndelete) {
     view.edComment->setText(QStringLiteral("проверен"));
     EXPECT_TRUE(w->SaveViewed());
     EXPECT_EQ(one("select L_COMENT from LICENSES where L_ID = " + std::to_string(key)), "проверен");
-    EXPECT_EQ(actions(key), (Texts{"1301", "1302"}));
+    EXPECT_EQ(actions(key), (Strings{"1301", "1302"}));
     EXPECT_EQ(one("select count(*) from OBJECTS"), "1"); // the site is updated, not copied
 
     // Terminated (question, then the date and reason), refused for saving, restored.
@@ -250,7 +235,7 @@ TEST_P(Permits, AddFindEditTerminateRestoreDeleteUndelete) {
     prompt.AnswerMessage(mrYes);
     EXPECT_TRUE(view.Undelete());
     EXPECT_EQ(one("select L_ERASED from LICENSES where L_ID = " + std::to_string(key)), "F");
-    EXPECT_EQ(actions(key), (Texts{"1301", "1302", "1304", "1305", "1306", "1305"}));
+    EXPECT_EQ(actions(key), (Strings{"1301", "1302", "1304", "1305", "1306", "1305"}));
     EXPECT_EQ(one("select count(*) from LICENSES_HIST where L_ID = " + std::to_string(key)), "6");
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/SchemaDatabaseTest.h"
 
 #include "data/SimpleManager.h"
+#include "data/SimpleQuery.h"
 #include "schema/tool/SchemaAdmin.h"
 
 namespace vendaria::test {
@@ -19,9 +20,33 @@ void SchemaDatabaseTest::SetUp() {
         return;
     const TestServer& s = server();
     ReleaseSharedManager();
-    OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user, s.password);
+    OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user,
+                         s.password);
 }
 
-void SchemaDatabaseTest::TearDown() { ReleaseSharedManager(); }
+void SchemaDatabaseTest::TearDown() {
+    ReleaseSharedManager();
+}
+
+void SchemaDatabaseTest::Exec(const std::string& sql) {
+    TSimpleQuery& q = SharedManager()->NewQuery();
+    TSimpleRelease release(q);
+    q.Execute(sql, false);
+}
+
+std::vector<std::string> SchemaDatabaseTest::Texts(const std::string& sql) {
+    TSimpleQuery& q = SharedManager()->NewQuery();
+    TSimpleRelease release(q);
+    q.Execute(sql, true);
+    std::vector<std::string> values;
+    for (; !q.Eof(); q.Next())
+        values.push_back(q.Fields(0).IsNull() ? "NULL" : q.Fields(0).AsString());
+    return values;
+}
+
+std::string SchemaDatabaseTest::One(const std::string& sql) {
+    const std::vector<std::string> values = Texts(sql);
+    return values.size() == 1 ? values[0] : "rows: " + std::to_string(values.size());
+}
 
 } // namespace vendaria::test

@@ -5,6 +5,9 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include <string>
+#include <vector>
+
 namespace vendaria::test {
 
 class SchemaDatabaseTest : public DatabaseTest {
@@ -12,6 +15,12 @@ protected:
     void SetUpDatabase(DriverConnection& connection) override;
     void SetUp() override;
     void TearDown() override;
+
+    // Statements on the shared connection: run one, read the first column of every row (NULL
+    // as "NULL"), or the single value of a one-row result ("rows: N" otherwise).
+    static void Exec(const std::string& sql);
+    static std::vector<std::string> Texts(const std::string& sql);
+    static std::string One(const std::string& sql);
 };
 
 } // namespace vendaria::test
