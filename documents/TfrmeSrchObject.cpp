@@ -109,7 +109,8 @@ std::string TfrmeSrchObject::QFields() const {
 std::string TfrmeSrchObject::QJoin() const {
     // The first owner is the one with the lowest key, so that a site with several owners
     // gives one row that is the same on every run. The owner is matched on its site first so
-    // that the server reaches it through the site's index rather than reading every owner.
+    // that the server reaches it through the site's index rather than reading every owner; the
+    // "+ 0" keeps Firebird from walking the whole key index in order to find the minimum.
     return " left join objects on O_ID = " + KeyColumn(m_kind) +
            " \r\n left join city_kl objectcity on objectcity.ck_id = objects.o_city \r\n"
            " left join OBJTYPE_NOM on OBJTYPE_NOM.ot_id = objects.o_kind \r\n"
@@ -117,7 +118,7 @@ std::string TfrmeSrchObject::QJoin() const {
            " left join jk_kl objectjk on objectjk.jk_id = objects.o_jkid \r\n"
            " left join zones objectzone on objectzone.z_id = objects.o_zona \r\n"
            " left join objectowner on (objectowner.objectowner_objectid = objects.o_id) and \r\n"
-           " (objectowner.objectowner_id = (select min(firstowner.objectowner_id) from objectowner "
+           " (objectowner.objectowner_id = (select min(firstowner.objectowner_id + 0) from objectowner "
            "firstowner \r\n"
            " where firstowner.objectowner_objectid = objects.o_id)) \r\n" +
            PersonBlockJoins("dealerowner", "objectowner.objectowner_ownerid") +
@@ -150,7 +151,7 @@ std::string TfrmeSrchObject::QHistoryJoin() const {
                " left join zones_hist objectzone on (objectzone.z_id = objects.o_zona)" +
                onGroup("objectzone") +
                " left join objectowner_hist objectowner on (objectowner.objectowner_id = \r\n"
-               " (select min(firstowner.objectowner_id) from objectowner_hist firstowner \r\n"
+               " (select min(firstowner.objectowner_id + 0) from objectowner_hist firstowner \r\n"
                " where (firstowner.objectowner_objectid = objects.o_id) and (firstowner.history_group = " +
                g + ")))" + onGroup("objectowner") +
                PersonBlockHistoryJoins("dealerowner", "objectowner.objectowner_ownerid", g) +
