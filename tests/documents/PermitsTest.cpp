@@ -85,9 +85,9 @@ protected:
         TdmMain::Shutdown();
         SchemaDatabaseTest::TearDown();
     }
-    static void exec(const std::string& sql) { Exec(sql); }
-    static Strings texts(const std::string& sql) { return SchemaDatabaseTest::Texts(sql); }
-    static std::string one(const std::string& sql) { return One(sql); }
+    static void exec(const std::string& sql) { SqlExec(sql); }
+    static Strings texts(const std::string& sql) { return SqlTexts(sql); }
+    static std::string one(const std::string& sql) { return SqlOne(sql); }
     Strings actions(int key) {
         return texts("select AL_ACTIONTYPE from ACTIONLOG where AL_MASTERID = " + std::to_string(key) +
                      " and AL_ACTIONTYPE between 1301 and 1307 order by AL_ID");

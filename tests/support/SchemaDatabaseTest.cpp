@@ -28,13 +28,13 @@ void SchemaDatabaseTest::TearDown() {
     ReleaseSharedManager();
 }
 
-void SchemaDatabaseTest::Exec(const std::string& sql) {
+void SchemaDatabaseTest::SqlExec(const std::string& sql) {
     TSimpleQuery& q = SharedManager()->NewQuery();
     TSimpleRelease release(q);
     q.Execute(sql, false);
 }
 
-std::vector<std::string> SchemaDatabaseTest::Texts(const std::string& sql) {
+std::vector<std::string> SchemaDatabaseTest::SqlTexts(const std::string& sql) {
     TSimpleQuery& q = SharedManager()->NewQuery();
     TSimpleRelease release(q);
     q.Execute(sql, true);
@@ -44,8 +44,8 @@ std::vector<std::string> SchemaDatabaseTest::Texts(const std::string& sql) {
     return values;
 }
 
-std::string SchemaDatabaseTest::One(const std::string& sql) {
-    const std::vector<std::string> values = Texts(sql);
+std::string SchemaDatabaseTest::SqlOne(const std::string& sql) {
+    const std::vector<std::string> values = SqlTexts(sql);
     return values.size() == 1 ? values[0] : "rows: " + std::to_string(values.size());
 }
 

@@ -18,9 +18,9 @@ protected:
 
     // Statements on the shared connection: run one, read the first column of every row (NULL
     // as "NULL"), or the single value of a one-row result ("rows: N" otherwise).
-    static void Exec(const std::string& sql);
-    static std::vector<std::string> Texts(const std::string& sql);
-    static std::string One(const std::string& sql);
+    static void SqlExec(const std::string& sql);
+    static std::vector<std::string> SqlTexts(const std::string& sql);
+    static std::string SqlOne(const std::string& sql);
 };
 
 } // namespace vendaria::test
