@@ -4,6 +4,7 @@
 //   the memory TSimpleMemData holds for those rows vs the plain size of the data.
 // Prints FIGURE lines; a missed target is marked, never hidden.
 
+#include "bench/BenchServers.h"
 #include "data/SimpleManager.h"
 #include "tests/support/TestDatabase.h"
 
@@ -37,7 +38,9 @@ bool figure(const std::string& name, double value, const char* unit, double limi
     return met;
 }
 
-void exec(DriverConnection& c, const std::string& sql) { c.prepare(sql)->execute(); }
+void exec(DriverConnection& c, const std::string& sql) {
+    c.prepare(sql)->execute();
+}
 
 const char* kColumns = "ID, CODE, NAME, AMOUNT, QTY, ISSUED, NOTE, FLAG, PRICE, CITY";
 
@@ -57,7 +60,8 @@ Value cell(int row, int col) {
     case 5:
         return Value(DateTime::fromParts(2026, 1 + row % 12, 1 + row % 28, row % 24, row % 60));
     case 6:
-        return row % 3 ? Value("Забележка за обект номер " + std::to_string(row)) : Value::null(DataType::String);
+        return row % 3 ? Value("Забележка за обект номер " + std::to_string(row))
+                       : Value::null(DataType::String);
     case 7:
         return Value(row % 2 ? "T" : "F");
     case 8:
@@ -69,10 +73,14 @@ Value cell(int row, int col) {
 
 void createTable(DriverConnection& c, int dialect, const std::string& name) {
     std::string ts = dialect == dtFirebird ? "date" : "timestamp";
-    exec(c, "create table " + name +
-                " (ID integer not null primary key, CODE varchar(20), NAME varchar(60), AMOUNT double precision, "
-                "QTY integer, ISSUED " + ts + ", NOTE varchar(100), FLAG char(1), PRICE double precision, "
-                "CITY varchar(40))");
+    exec(
+        c,
+        "create table " + name +
+            " (ID integer not null primary key, CODE varchar(20), NAME varchar(60), AMOUNT double precision, "
+            "QTY integer, ISSUED " +
+            ts +
+            ", NOTE varchar(100), FLAG char(1), PRICE double precision, "
+            "CITY varchar(40))");
 }
 
 // Bare prepared-statement insert loop on the driver connection.
@@ -158,7 +166,8 @@ bool benchServer(const vendaria::test::TestServer& server) {
     std::printf("fetch %d rows: bare %.3f s, into memory %.3f s (checksum %lld)\n", rows, bare, framework,
                 static_cast<long long>(checksum));
     ok &= figure("memdata_fetch_ratio_" + s.name, framework / bare, "x", 1.3);
-    ok &= figure("memdata_memory_ratio_" + s.name, static_cast<double>(memory) / static_cast<double>(raw), "x", 2.0);
+    ok &= figure("memdata_memory_ratio_" + s.name, static_cast<double>(memory) / static_cast<double>(raw),
+                 "x", 2.0);
 
     // Insert 10,000 rows in one transaction.
     int round = 0;
@@ -173,8 +182,8 @@ bool benchServer(const vendaria::test::TestServer& server) {
         clear.Release();
         db.StartTransaction();
         TSimpleTable& t = manager.NewTable("BENCH_TABLE");
-        static const char* const names[] = {"ID", "CODE", "NAME", "AMOUNT", "QTY",
-                                            "ISSUED", "NOTE", "FLAG", "PRICE", "CITY"};
+        static const char* const names[] = {"ID",     "CODE", "NAME", "AMOUNT", "QTY",
+                                            "ISSUED", "NOTE", "FLAG", "PRICE",  "CITY"};
         for (int r = 0; r < kInsertRows; ++r) {
             for (int col = 0; col < 10; ++col)
                 t.TableParam(names[col]).SetValue(cell(r, col));
@@ -191,18 +200,5 @@ bool benchServer(const vendaria::test::TestServer& server) {
 } // namespace
 
 int main() {
-    bool ok = true;
-    for (const auto& server : vendaria::test::availableServers()) {
-        if (!server.unavailable.empty()) {
-            std::printf("== %s unavailable: %s\n", server.name.c_str(), server.unavailable.c_str());
-            continue;
-        }
-        try {
-            ok &= benchServer(server);
-        } catch (const std::exception& e) {
-            std::printf("== %s failed: %s\n", server.name.c_str(), e.what());
-            ok = false;
-        }
-    }
-    return ok ? 0 : 1;
+    return vendaria::bench::RunOnServers(benchServer);
 }

@@ -2,6 +2,7 @@
 // name looked up in F_CLEARNAME with "containing", counted and read as the chooser does.
 // Prints FIGURE lines; a missed target is marked, never hidden.
 
+#include "bench/BenchServers.h"
 #include "data/SimpleManager.h"
 #include "foundation/TextUtils.h"
 #include "schema/tool/SchemaAdmin.h"
@@ -18,17 +19,13 @@ namespace {
 constexpr int kFirms = 100000;
 constexpr double kTargetMs = 300;
 
-const char* const kFirst[] = {"Търговия", "Строй", "Агро",  "Транс",   "Мебел",  "Хлебна", "Вино",
-                              "Текстил",  "Метал", "Пласт", "Електро", "Авто",   "Фарма",  "Кафе",
-                              "Книга",    "Дърво", "Камък", "Стъкло",  "Хартия", "Обувки"};
-const char* const kSecond[] = {"Витоша", "Родопи", "Пирин",    "Рила",   "Балкан", "Дунав", "Марица",
-                               "Струма", "Искър",  "Янтра",    "Тунджа", "Осъм",   "Вит",   "Лом",
-                               "Огоста", "Камчия", "Ропотамо", "Велека", "Места",  "Арда"};
+using vendaria::bench::kFirmFirst;
+using vendaria::bench::kFirmSecond;
 const char* const kForm[] = {"ООД", "ЕООД", "АД", "ЕТ", "СД"};
 
 std::string firmName(int i) {
-    return std::string(kFirst[i % 20]) + " " + kSecond[(i / 20) % 20] + " " + std::to_string(i / 400) + " " +
-           kForm[i % 5];
+    return std::string(kFirmFirst[i % 20]) + " " + kFirmSecond[(i / 20) % 20] + " " +
+           std::to_string(i / 400) + " " + kForm[i % 5];
 }
 
 // The chooser's two statements for one typed text; returns the rows read.
@@ -114,16 +111,5 @@ bool benchServer(const vendaria::test::TestServer& server) {
 } // namespace
 
 int main() {
-    bool ok = true;
-    for (const auto& server : vendaria::test::availableServers()) {
-        if (!server.unavailable.empty())
-            continue;
-        try {
-            ok &= benchServer(server);
-        } catch (const std::exception& e) {
-            std::printf("== %s failed: %s\n", server.name.c_str(), e.what());
-            ok = false;
-        }
-    }
-    return ok ? 0 : 1;
+    return vendaria::bench::RunOnServers(benchServer);
 }

@@ -3,6 +3,7 @@
 // screen, and the memory the result set holds. Prints FIGURE lines; a missed target is
 // marked, never hidden.
 
+#include "bench/BenchServers.h"
 #include "controls/DBHintGrid.h"
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
@@ -39,19 +40,15 @@ constexpr int kHolders = 50000; // two permits each
 constexpr double kTargetSeconds = 1.0;
 constexpr double kTargetMegabytes = 200.0;
 
-const char* const kFirst[] = {"Търговия", "Строй", "Агро",  "Транс",   "Мебел",  "Хлебна", "Вино",
-                              "Текстил",  "Метал", "Пласт", "Електро", "Авто",   "Фарма",  "Кафе",
-                              "Книга",    "Дърво", "Камък", "Стъкло",  "Хартия", "Обувки"};
-const char* const kSecond[] = {"Витоша", "Родопи", "Пирин",    "Рила",   "Балкан", "Дунав", "Марица",
-                               "Струма", "Искър",  "Янтра",    "Тунджа", "Осъм",   "Вит",   "Лом",
-                               "Огоста", "Камчия", "Ропотамо", "Велека", "Места",  "Арда"};
+using vendaria::bench::kFirmFirst;
+using vendaria::bench::kFirmSecond;
 // Four in five holders are limited companies, as in the real register.
 const char* const kForm[] = {"ООД", "ЕООД", "ООД", "ЕООД", "ЕТ"};
 const char* const kSite[] = {"Магазин", "Ресторант", "Кафе", "Павилион", "Хотел"};
 
 std::string holderName(int i) {
-    return std::string(kFirst[i % 20]) + " " + kSecond[(i / 20) % 20] + " " + std::to_string(i / 400) + " " +
-           kForm[i % 5];
+    return std::string(kFirmFirst[i % 20]) + " " + kFirmSecond[(i / 20) % 20] + " " +
+           std::to_string(i / 400) + " " + kForm[i % 5];
 }
 
 // Holders, their sites and the permits, in one transaction with prepared statements.
@@ -91,7 +88,7 @@ void fill(const test::TestDatabase& database) {
     for (int i = 1; i <= kPermits; ++i) {
         const int holder = (i - 1) % kHolders + 1;
         site->bind(0, Value(i));
-        site->bind(1, Value(std::string(kSite[i % 5]) + " " + kSecond[i % 20] + " " + std::to_string(i)));
+        site->bind(1, Value(std::string(kSite[i % 5]) + " " + kFirmSecond[i % 20] + " " + std::to_string(i)));
         site->bind(2, Value(1 + i % 5));
         site->bind(3, Value(1 + i % 5));
         site->bind(4, Value(1 + (i / 5) % 5));
@@ -221,16 +218,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool ok = true;
-    for (const auto& server : test::availableServers()) {
-        if (!server.unavailable.empty())
-            continue;
-        try {
-            ok &= benchServer(server);
-        } catch (const std::exception& e) {
-            std::printf("== %s failed: %s\n", server.name.c_str(), e.what());
-            ok = false;
-        }
-    }
-    return ok ? 0 : 1;
+    return vendaria::bench::RunOnServers(benchServer);
 }

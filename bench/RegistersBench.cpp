@@ -1,6 +1,7 @@
 // Loading every code list (TNomens::RefreshAll) on a database holding 10,000 values in each
 // list, on each server. Prints FIGURE lines; a missed target is marked, never hidden.
 
+#include "bench/BenchServers.h"
 #include "data/SimpleManager.h"
 #include "registers/Nomenclature.h"
 #include "schema/tool/SchemaAdmin.h"
@@ -24,7 +25,8 @@ bool benchServer(const vendaria::test::TestServer& server) {
     admin.RunScripts(false);
     admin.RunScripts(true);
     ReleaseSharedManager();
-    OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user, s.password);
+    OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user,
+                         s.password);
 
     TNomens nomens(SharedManager());
     // Fill every list that is a code table of its own.
@@ -39,8 +41,8 @@ bool benchServer(const vendaria::test::TestServer& server) {
             auto del = conn->prepare("delete from " + list.TableName);
             del->execute();
             std::string marks = s.dialect == 1 ? "?, ?" : "$1, $2";
-            auto ins = conn->prepare("insert into " + list.TableName + " (" + list.KeyField + ", " + list.TextField +
-                                     ") values (" + marks + ")");
+            auto ins = conn->prepare("insert into " + list.TableName + " (" + list.KeyField + ", " +
+                                     list.TextField + ") values (" + marks + ")");
             for (int k = 1; k <= kValues; ++k) {
                 ins->bind(0, Value(k));
                 ins->bind(1, Value(list.Caption + " стойност " + std::to_string(k * 7919 % 100000)));
@@ -54,10 +56,13 @@ bool benchServer(const vendaria::test::TestServer& server) {
         TNomens fresh(SharedManager());
         auto start = std::chrono::steady_clock::now();
         fresh.RefreshAll();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     bool met = best <= 300;
-    std::printf("FIGURE nomens_load_10k_per_list_%s %.1f ms <=300%s\n", s.name.c_str(), best, met ? "" : "  MISSED");
+    std::printf("FIGURE nomens_load_10k_per_list_%s %.1f ms <=300%s\n", s.name.c_str(), best,
+                met ? "" : "  MISSED");
     ReleaseSharedManager();
     return met;
 }
@@ -65,16 +70,5 @@ bool benchServer(const vendaria::test::TestServer& server) {
 } // namespace
 
 int main() {
-    bool ok = true;
-    for (const auto& server : vendaria::test::availableServers()) {
-        if (!server.unavailable.empty())
-            continue;
-        try {
-            ok &= benchServer(server);
-        } catch (const std::exception& e) {
-            std::printf("== %s failed: %s\n", server.name.c_str(), e.what());
-            ok = false;
-        }
-    }
-    return ok ? 0 : 1;
+    return vendaria::bench::RunOnServers(benchServer);
 }
