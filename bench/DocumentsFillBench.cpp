@@ -6,7 +6,7 @@
 #include "data/SimpleMemData.h"
 #include "search/PersonBlock.h"
 #include "search/docx/DocxTemplate.h"
-#include "search/fill/DocumentValues.h"
+#include "documents/fill/DocumentValues.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,9 +10,9 @@
 #include "data/SimpleManager.h"
 #include "schema/tool/SchemaAdmin.h"
 #include "shell/LoginInfo.h"
-#include "shell/app/ProductVersion.h"
-#include "shell/app/Program.h"
-#include "shell/app/SplashWindow.h"
+#include "app/ProductVersion.h"
+#include "app/Program.h"
+#include "app/SplashWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

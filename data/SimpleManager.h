@@ -71,7 +71,8 @@ public:
     std::string GenerateName(int list) const;
 
 private:
-    template <typename T> T& adopt(std::map<std::string, std::unique_ptr<T>>& list, std::unique_ptr<T> object);
+    template <typename T>
+    T& adopt(std::map<std::string, std::unique_ptr<T>>& list, std::unique_ptr<T> object);
     void copyCheck(const std::string& name, TSimpleMemData* destination, bool sourceOpen) const;
 
     std::unique_ptr<TSimpleDatabase> m_database;
@@ -98,13 +99,22 @@ TSimpleManager& RequireSharedManager();
 // the work in between ends:  TSimpleRelease release(t);
 class TSimpleRelease {
 public:
-    explicit TSimpleRelease(TSimpleQuery& object) : m_object(&object) {}
-    ~TSimpleRelease() { m_object->Release(); }
+    // Release: the object goes back to the manager; Close: a named object the manager keeps
+    // (Query("name")) only has its result closed.
+    enum class End { Release, Close };
+    explicit TSimpleRelease(TSimpleQuery& object, End end = End::Release) : m_object(&object), m_end(end) {}
+    ~TSimpleRelease() {
+        if (m_end == End::Release)
+            m_object->Release();
+        else
+            m_object->Close();
+    }
     TSimpleRelease(const TSimpleRelease&) = delete;
     TSimpleRelease& operator=(const TSimpleRelease&) = delete;
 
 private:
     TSimpleQuery* m_object;
+    End m_end;
 };
 void ReleaseSharedManager();
 
@@ -113,8 +123,8 @@ void ReleaseSharedManager();
 // driver's message on failure) and switches debug mode on when one of the arguments is the
 // debug switch word.
 void OpenSharedConnection(const std::string& host, int port, const std::string& database,
-                          const std::string& dialectName, const std::string& userName, const std::string& password,
-                          const std::vector<std::string>& arguments = {});
+                          const std::string& dialectName, const std::string& userName,
+                          const std::string& password, const std::vector<std::string>& arguments = {});
 // A new, independent, connected database with the shared one's settings.
 std::unique_ptr<TSimpleDatabase> OpenSecondConnection();
 

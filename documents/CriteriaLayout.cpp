@@ -1,9 +1,12 @@
 #include "documents/CriteriaLayout.h"
 
 #include "controls/QtText.h"
+#include "controls/SLDateTimePicker.h"
 #include "search/CriteriaWidgets.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -38,6 +41,32 @@ void AddCriterionRow(QGridLayout* grid, int row, const QString& caption, QWidget
     label->setBuddy(widget);
     grid->addWidget(label, row, column);
     grid->addWidget(widget, row, column + 1, 1, 2);
+}
+
+TCondition TDateRangeCriterion::Condition(std::string_view startColumn, std::string_view endColumn,
+                                          TParamNamer& names, TOpenEnd openEnd) const {
+    return MakeDateCondition(combo, startColumn, endColumn, FromQDate(from->Date()), FromQDate(to->Date()),
+                             names, openEnd);
+}
+
+TDateRangeCriterion AddDateRangeCriterion(QGridLayout* grid, int row, const QString& caption,
+                                          const char* objectName) {
+    TDateRangeCriterion c;
+    auto* box = new QWidget;
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    c.combo = new QComboBox;
+    c.combo->setObjectName(QString::fromLatin1(objectName));
+    c.from = new TSLDateTimePicker;
+    c.to = new TSLDateTimePicker;
+    c.from->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("From"));
+    c.to->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("To"));
+    line->addWidget(c.combo, 1);
+    line->addWidget(c.from);
+    line->addWidget(c.to);
+    AddCriterionRow(grid, row, caption, box);
+    ConnectDateRange(c.combo, c.from, c.to);
+    return c;
 }
 
 } // namespace vendaria

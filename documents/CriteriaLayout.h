@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QWidget;
@@ -13,6 +14,7 @@ class QWidget;
 namespace vendaria {
 
 class TNewB;
+class TSLDateTimePicker;
 
 // A text criterion: the edit and the match-mode button beside it.
 struct TTextCriterion {
@@ -29,5 +31,19 @@ TTextCriterion AddTextCriterion(QGridLayout* grid, int row, const QString& capti
                                 int maxLength = 0, int column = 0);
 // Adds "caption" and a widget spanning the edit and button columns.
 void AddCriterionRow(QGridLayout* grid, int row, const QString& caption, QWidget* widget, int column = 0);
+
+// A date-range criterion: the range combo ("Между", ...) and the two dates, connected.
+struct TDateRangeCriterion {
+    QComboBox* combo = nullptr;
+    TSLDateTimePicker* from = nullptr;
+    TSLDateTimePicker* to = nullptr;
+
+    // The condition on the start and end columns (bound values), empty for "---Всички---".
+    TCondition Condition(std::string_view startColumn, std::string_view endColumn, TParamNamer& names,
+                         TOpenEnd openEnd = TOpenEnd::NoMatch) const;
+};
+// Adds "caption" and the range (the combo named objectName, the dates objectName + "From"/"To").
+TDateRangeCriterion AddDateRangeCriterion(QGridLayout* grid, int row, const QString& caption,
+                                          const char* objectName);
 
 } // namespace vendaria

@@ -1,29 +1,30 @@
 #pragma once
-// TRegisterDescription: what one document register (permits, temporary permits, notices, ...)
-// varies in the shared register window: its caption, table and key, payment type, template
-// kind, view right and action range, filter boxes, sort column, batch button and the result
-// columns it shows by default.
+// TRegisterDescription: one document register (permits, temporary permits, notices, ...) as
+// the shared register window and the generic opener see it: its documents (the store's
+// TDocumentDescription: table, key, columns, actions, rights, payment type, template kind), the
+// window's caption, filter boxes, sort column, batch button, column sets and result columns,
+// and how its frames are made.
 
 #include "documents/TfrmeSearchFields.h"
+#include "documents/store/DocumentDescription.h"
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace vendaria {
 
+class TfrmeDocument;
+class TfrmeSrchRegister;
+
 struct TRegisterDescription {
-    QString objectName;     // "frmLicence"
-    QString caption;        // "РАЗРЕШИТЕЛНИ"
-    std::string table;      // "LICENSES"
-    std::string keyColumn;  // "L_ID"
-    std::string dateColumn; // the column the results are sorted by after a search
-    int payType = 0;        // payment type of the register's fees
-    int templateKind = 0;   // kind of its Word templates
-    int viewLevel = 9;      // view right: level and action
-    int viewAction = 0;
-    int firstAction = 0; // the register's action range (history viewer)
-    int lastAction = 0;
+    TDocumentDescription kind;
+    QString objectName;                             // "frmLicence"
+    QString caption;                                // "РАЗРЕШИТЕЛНИ"
+    int quickRegister = 0;                          // its place in the quick menu (TQuickRegister); 0: none
     QString deletedBox = QStringLiteral("Изтрити"); // first filter box (empty: none)
     QString stoppedBox;                             // second filter box ("Прекратени"; empty: none)
     QString batchCaption = QStringLiteral("Документи");
@@ -32,6 +33,19 @@ struct TRegisterDescription {
     QString newPlusHint;                // hint of the copy-on-new box
     int columnSetCode = 0;              // register code of the column sets
     std::vector<TResultColumn> columns; // the register's own full result column list
+    // The document frame (made twice: add and view) and the criteria frame.
+    std::function<TfrmeDocument*(QWidget* parent)> makeFrame;
+    std::function<TfrmeSrchRegister*()> makeCriteria;
+
+    const std::string& table() const { return kind.table; }
+    const std::string& keyColumn() const { return kind.keyColumn; }
+    // The column the results are sorted by after a search.
+    const std::string& dateColumn() const { return kind.dateColumn; }
+    int payType() const { return kind.payType; }
+    int templateKind() const { return kind.templateKind; }
+    // The register's action range (history viewer).
+    int firstAction() const { return kind.actions.added; }
+    int lastAction() const { return kind.actions.viewed; }
 };
 
 } // namespace vendaria

@@ -4,6 +4,7 @@
 // hides or disables what is not installed.
 
 #include "search/Criteria.h"
+#include "search/blanks/TemplateStore.h"
 
 #include <QString>
 #include <functional>
@@ -13,11 +14,6 @@
 class QWidget;
 
 namespace vendaria {
-
-struct TTemplateItem {
-    int id = 0;
-    QString name;
-};
 
 // What a batch of documents is made from: the last search and where the result goes.
 struct TBatchRequest {
@@ -45,6 +41,8 @@ struct TRegisterHooks {
         fillBatch;
     // The file the batch goes to (a save dialog); empty when the user cancelled.
     std::function<QString(QWidget* owner)> batchTarget;
+    // The notice finder: a chosen notice with its site and holder; false when none was chosen.
+    std::function<bool(QWidget* owner, int& notice, int& site, int& holder)> findNotice;
     // The tabs of later subsystems, created for a window when installed.
     std::function<QWidget*(QWidget* window)> originalsTab;
     std::function<QWidget*(QWidget* window)> paymentsTab;

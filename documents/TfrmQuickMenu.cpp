@@ -45,11 +45,11 @@ TfrmRegister* TRegisterWindows::Open(int payType) {
 }
 
 void TRegisterWindows::Add(TfrmRegister* window) {
-    openWindows()[window->Description().payType] = window;
+    openWindows()[window->Description().payType()] = window;
 }
 
 void TRegisterWindows::Remove(TfrmRegister* window) {
-    auto it = openWindows().find(window->Description().payType);
+    auto it = openWindows().find(window->Description().payType());
     if (it != openWindows().end() && it->second == window)
         openWindows().erase(it);
     if (TfrmQuickMenu::Exists())

@@ -10,6 +10,7 @@
 #include "documents/TfrmeDocument.h"
 #include "documents/TfrmeSearchFields.h"
 #include "documents/TfrmeSrchRegister.h"
+#include "documents/store/DocumentStore.h"
 #include "search/CriteriaWidgets.h"
 #include "search/export/TfrmSaveRep.h"
 #include "shell/LoginInfo.h"
@@ -62,6 +63,7 @@ TfrmRegister::TfrmRegister(TRegisterDescription description, const TFrameFactory
       m_results(ToUtf8(m_description.objectName) + ".dxSearch") {
     setObjectName(m_description.objectName);
     setWindowTitle(m_description.caption);
+    m_criteria->UseRegister(m_description.payType(), m_description.columnSetCode);
     setMinimumSize(800, 600);
     auto* layout = new QVBoxLayout(this);
     pcMain = new QTabWidget;
@@ -291,7 +293,7 @@ void TfrmRegister::fillTemplates() {
     cbTemplate->clear();
     cbSrchTemplate->clear();
     if (RegisterHooks().templates) {
-        for (const TTemplateItem& t : RegisterHooks().templates(m_description.templateKind)) {
+        for (const TTemplateItem& t : RegisterHooks().templates(m_description.templateKind())) {
             cbTemplate->addItem(t.name, t.id);
             cbSrchTemplate->addItem(t.name, t.id);
         }
@@ -330,6 +332,10 @@ void TfrmRegister::reportWriteError(const std::exception& error) {
         Prompt().Error(ToQString(error.what()));
         return;
     }
+    if (dynamic_cast<const EDocumentRefused*>(&error)) {
+        Prompt().Warning(ToQString(error.what()));
+        return;
+    }
     Prompt().Warning(QStringLiteral("Грешка при запис в базата данни!\n") + ToQString(error.what()));
 }
 
@@ -343,9 +349,15 @@ int TfrmRegister::AddNew() {
     }
     if (key <= 0)
         return 0;
-    m_addFrame->Reset();
-    if (!chkClearForm->isChecked())
-        ShowDocument(key);
+    // Saved: what follows only shows it, and its failure says so without calling the save failed.
+    try {
+        m_addFrame->Reset();
+        if (!chkClearForm->isChecked())
+            ShowDocument(key);
+    } catch (const std::exception& e) {
+        Prompt().Warning(QStringLiteral("Данните бяха записани, но не могат да бъдат показани:\n") +
+                         ToQString(e.what()));
+    }
     return key;
 }
 
@@ -366,7 +378,7 @@ bool TfrmRegister::Search() {
         Prompt().Error(ToQString(e.what()));
         return false;
     }
-    m_sortField = m_results.FieldIndex(m_description.dateColumn);
+    m_sortField = m_results.FieldIndex(m_description.dateColumn());
     m_sortDescending = false;
     if (m_sortField >= 0)
         m_results.SortBy({{m_sortField, false, true}});
@@ -469,7 +481,7 @@ void TfrmRegister::PrintDocument() {
         return;
     try {
         RegisterHooks().fillDocument(this, m_viewFrame->GetID(), cbTemplate->currentData().toInt(),
-                                     m_description.templateKind);
+                                     m_description.templateKind());
     } catch (const std::exception& e) {
         Prompt().Error(ToQString(e.what()));
     }
@@ -487,8 +499,8 @@ void TfrmRegister::PrintBatch() {
     if (target.isEmpty())
         return;
     TBatchRequest request{m_criteria->LastSQL(),          m_criteria->LastWhere(),
-                          m_description.templateKind,     cbSrchTemplate->currentData().toInt(),
-                          m_description.keyColumn,        target,
+                          m_description.templateKind(),   cbSrchTemplate->currentData().toInt(),
+                          m_description.keyColumn(),      target,
                           chkInsertPageBreak->isChecked()};
     m_batchRunning = true;
     m_batchCancel = false;
@@ -514,7 +526,7 @@ void TfrmRegister::ExportResults() {
 }
 
 void TfrmRegister::ShowHistory() {
-    OpenActionLogViewer(this, m_description.lastAction, m_description.firstAction, m_viewFrame->GetID());
+    OpenActionLogViewer(this, m_description.lastAction(), m_description.firstAction(), m_viewFrame->GetID());
 }
 
 void TfrmRegister::SortResultsBy(int column) {

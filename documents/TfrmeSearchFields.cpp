@@ -103,7 +103,8 @@ void TfrmeSearchFields::Setup(int registerCode, int userId) {
     cbTitle->clear();
     m_lists.clear();
     TSimpleQuery& q = SharedManager()->NewQuery();
-    try {
+    {
+        TSimpleRelease release(q);
         q.Params().ParamByName("REG").SetAsInteger(registerCode);
         q.Params().ParamByName("USR").SetAsInteger(userId);
         q.Execute(
@@ -114,11 +115,7 @@ void TfrmeSearchFields::Setup(int registerCode, int userId) {
             cbTitle->addItem(ToQString(q.Fields(0).AsString()));
             m_lists.push_back(q.Fields(1).AsString());
         }
-    } catch (...) {
-        q.Release();
-        throw;
     }
-    q.Release();
     if (cbTitle->count() > 0)
         cbTitle->setCurrentIndex(0);
     const int type = CatalogueType(registerCode);

@@ -26,6 +26,33 @@ public:
 
 } // namespace
 
+TSearchShape DocumentSearchShape(const TDocumentDescription& d) {
+    TSearchShape shape;
+    shape.columns = "select " + d.keyColumn + " DOCID, " + d.numberColumn + " NUM, " + d.dateColumn +
+                    " NUMDATE," + d.table + ".*,";
+    if (!d.typeList.empty())
+        shape.columns += d.typeList + ".*, ";
+    if (!d.noticeColumn.empty())
+        shape.columns += "notice.OR_NOMTXT, notice.OR_RTOM, notice.OR_DTSTART, ";
+    if (shape.columns.back() == ',')
+        shape.columns += ' ';
+    shape.from = " from " + d.table + " ";
+    if (!d.noticeColumn.empty())
+        shape.baseJoins += " left join OBJECTREGISTER NOTICE on notice.or_id = " + d.noticeColumn;
+    if (!d.typeList.empty())
+        shape.baseJoins += " left join " + d.typeList + " on " + d.typeColumn + "=" + d.typeKeyColumn;
+    shape.baseJoins += " ";
+    if (!d.erasedColumn.empty()) {
+        shape.whereLive = " where (" + d.erasedColumn + "=\"F\") ";
+        shape.whereDeleted = " where (" + d.erasedColumn + "=\"T\") ";
+    } else {
+        shape.whereLive = shape.whereDeleted = " where (1 = 1) ";
+    }
+    shape.order = " order by " + d.dateColumn;
+    shape.payType = d.payType;
+    return shape;
+}
+
 TfrmeSrchRegister::TfrmeSrchRegister(TSearchShape shape, QWidget* parent)
     : QWidget(parent), m_shape(std::move(shape)), m_layout(new QVBoxLayout(this)), m_own(new QGroupBox),
       m_fields(new TfrmeSearchFields) {
@@ -88,17 +115,14 @@ void TfrmeSrchRegister::RunSearch(TSimpleMemData& results, bool stopped, bool de
     TCondition statement = Compose(stopped, deleted, &where);
     WaitCursor wait;
     TSimpleQuery& q = SharedManager()->NewQuery();
-    try {
+    {
+        TSimpleRelease release(q);
         statement.BindTo(q.Params());
         q.Execute(statement.text, true);
         results.ClearFields();
         results.LoadFrom(q);
         results.First();
-    } catch (...) {
-        q.Release();
-        throw;
     }
-    q.Release();
     m_lastSql = std::move(statement);
     m_lastWhere = std::move(where);
 }

@@ -6,6 +6,7 @@
 // bound values, for documents and group payments.
 
 #include "documents/DataSearch.h"
+#include "documents/store/DocumentDescription.h"
 
 #include <QWidget>
 #include <string>
@@ -31,6 +32,11 @@ struct TSearchShape {
     int columnSetCode = 0;    // register code of the column sets
 };
 
+// The shape of a register's search over its documents: key, number and issue date as DOCID,
+// NUM and NUMDATE, every column of the table, its type list and notice, the live or deleted
+// rows, ordered by the issue date.
+TSearchShape DocumentSearchShape(const TDocumentDescription& documents);
+
 class TfrmeSrchRegister : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +56,11 @@ public:
     virtual bool IsPaymentPrepareChecked() const { return false; }
 
     const TSearchShape& Shape() const { return m_shape; }
+    // The register's payment type and column-set code, from its description.
+    void UseRegister(int payType, int columnSetCode) {
+        m_shape.payType = payType;
+        m_shape.columnSetCode = columnSetCode;
+    }
     TfrmeSearchFields* SearchFields() const { return m_fields; }
 
 protected:

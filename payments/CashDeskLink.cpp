@@ -76,14 +76,11 @@ long long TCashDeskLink::ClockSkewMinutes(const std::function<DateTime()>& works
         throw ECashDeskLibrary("Няма връзка с базата данни");
     TSimpleQuery& query = manager->NewQuery();
     DateTime server;
-    try {
+    {
+        TSimpleRelease release(query);
         query.Execute("select cast(\"NOW\" as date) CURRDATE from RDB$DATABASE", true);
         server = query.Fields(0).AsDateTime();
-    } catch (...) {
-        query.Release();
-        throw;
     }
-    query.Release();
     const DateTime workstation = workstationClock ? workstationClock() : LocalNow();
     return (server.micros - workstation.micros) / (60LL * 1'000'000LL);
 }

@@ -20,19 +20,6 @@ std::string trimAscii(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Gives a kept or new statement object back however the work ends.
-struct Lease {
-    explicit Lease(TSimpleQuery& object, bool release = true) : q(object), release(release) {}
-    ~Lease() {
-        if (release)
-            q.Release();
-        else
-            q.Close();
-    }
-    TSimpleQuery& q;
-    bool release;
-};
-
 bool isTermPermList(const std::string& name) {
     return SameName(name, "TERMPERM_STOCK") || SameName(name, "TERMPERM_EQUIPMENT") ||
            SameName(name, "TERMPERM_STATOBJ") || SameName(name, "TERMPERM_PLACE");
@@ -40,7 +27,9 @@ bool isTermPermList(const std::string& name) {
 
 } // namespace
 
-std::string TrimNomenText(const std::string& text) { return TrimSet(text, kBlankChars); }
+std::string TrimNomenText(const std::string& text) {
+    return TrimSet(text, kBlankChars);
+}
 
 // ---- TNomenclature ----
 
@@ -64,19 +53,20 @@ void TNomenclature::Refresh(const std::string& filter) {
     std::string sql = std::string(ownTable ? "select " : "select distinct ") + columns + " from " + TableName;
     if (!trimAscii(where).empty())
         sql += " where " + where;
-    Lease lease(manager().Query("RefreshNom"), false);
-    lease.q.Clear();
-    lease.q.Execute(sql, true);
+    TSimpleQuery& q = manager().Query("RefreshNom");
+    TSimpleRelease lease(q, TSimpleRelease::End::Close);
+    q.Clear();
+    q.Execute(sql, true);
     m_data->ClearFields();
     // Key, text, clear text, then the extra columns: the order of the described field list.
-    const auto& cols = lease.q.Columns();
+    const auto& cols = q.Columns();
     for (size_t i = 0; i < cols.size(); ++i) {
         m_data->AddField(cols[i].name, cols[i].type == DataType::Unknown ? DataType::String : cols[i].type,
                          cols[i].size);
         if (i == 1)
             m_data->AddField(ClearField.empty() ? "CLEARTEXT" : ClearField, DataType::String, 300);
     }
-    m_data->LoadFrom(lease.q);
+    m_data->LoadFrom(q);
     int textField = m_data->FieldIndex(TextField);
     int clearField = m_data->FieldIndex(ClearField.empty() ? "CLEARTEXT" : ClearField);
     if (textField >= 0 && clearField >= 0)
@@ -85,7 +75,7 @@ void TNomenclature::Refresh(const std::string& filter) {
                 m_data->SetValue(row, clearField, Value(ClearStr(m_data->Text(row, textField))));
     if (m_data->FieldCount() > 1) {
         SortByClearText();
-        for (const auto& col : lease.q.Columns()) {
+        for (const auto& col : q.Columns()) {
             if (SameName(col.name, TextField))
                 TextSize = col.size;
             if (SameName(col.name, KeyField))
@@ -146,22 +136,25 @@ std::string TNomenclature::GetText(int key) const {
 int TNomenclature::findInDatabase(const std::string& text, const std::string& extraField, int extraValue) {
     std::string sql = "select " + KeyField + ", " + TextField + " from " + TableName + " where (AClearStr(" +
                       TextField + ")=:" + ClearField + ")";
-    Lease lease(manager().NewQuery());
-    lease.q.ParamByName(ClearField).SetAsString(ClearStr(text));
+    TSimpleQuery& q = manager().NewQuery();
+    TSimpleRelease lease(q);
+    q.ParamByName(ClearField).SetAsString(ClearStr(text));
     if (!extraField.empty()) {
         sql += " and (" + extraField + "=:" + extraField + ")";
-        lease.q.ParamByName(extraField).SetAsInteger(extraValue);
+        q.ParamByName(extraField).SetAsInteger(extraValue);
     }
-    lease.q.Execute(sql, true);
-    if (lease.q.Eof())
+    q.Execute(sql, true);
+    if (q.Eof())
         return -1;
-    int key = static_cast<int>(lease.q.Fields(0).AsInteger());
-    lease.q.Close();
+    int key = static_cast<int>(q.Fields(0).AsInteger());
+    q.Close();
     LocateKey(key);
     return key;
 }
 
-bool TNomenclature::IsReadOnly() const { return !SameName(Name, TableName); }
+bool TNomenclature::IsReadOnly() const {
+    return !SameName(Name, TableName);
+}
 
 namespace {
 void refuseWrite(const TNomenclature& list) {
@@ -187,18 +180,19 @@ int TNomenclature::FindByClearText(const std::string& text) {
     return findInDatabase(text, {}, 0);
 }
 
-int TNomenclature::insertValue(const std::string& text, bool writeTrimmed, bool key32, const std::string& extraField,
-                               int extraValue) {
+int TNomenclature::insertValue(const std::string& text, bool writeTrimmed, bool key32,
+                               const std::string& extraField, int extraValue) {
     std::string trimmed = TrimNomenText(text);
     int key = 0;
     {
-        Lease lease(manager().NewQuery());
-        lease.q.Execute("select max(" + KeyField + ") MAXNOMVAL from " + TableName, true);
-        key = static_cast<int>(lease.q.Eof() ? 0 : lease.q.Fields(0).AsInteger()) + 1;
+        TSimpleQuery& q = manager().NewQuery();
+        TSimpleRelease lease(q);
+        q.Execute("select max(" + KeyField + ") MAXNOMVAL from " + TableName, true);
+        key = static_cast<int>(q.Eof() ? 0 : q.Fields(0).AsInteger()) + 1;
     }
     {
         TSimpleTable& t = manager().NewTable(TableName);
-        Lease lease(t);
+        TSimpleRelease lease(t);
         if (SmallKey && !key32)
             t.TableParam(KeyField).SetValue(Value::integer(key, DataType::SmallInt));
         else
@@ -258,7 +252,7 @@ int TNomenclature::SetText(const std::string& text, int key) {
     std::string trimmed = TrimNomenText(text);
     {
         TSimpleTable& t = manager().NewTable(TableName);
-        Lease lease(t);
+        TSimpleRelease lease(t);
         t.TableParam(TextField).SetAsString(trimmed);
         t.TableParam(KeyField, true).SetAsInteger(key);
         t.Post();
@@ -294,14 +288,17 @@ std::vector<std::pair<std::string, int>> TNomenclature::FillStrings() const {
         return items;
     for (int pos = 0; pos < m_data->RecordCount(); ++pos) {
         int row = m_data->ViewRow(pos);
-        items.emplace_back(std::string(m_data->Text(row, textField)), static_cast<int>(m_data->Int(row, keyField)));
+        items.emplace_back(std::string(m_data->Text(row, textField)),
+                           static_cast<int>(m_data->Int(row, keyField)));
     }
     return items;
 }
 
 // ---- TNomen ----
 
-void TNomen::SetSecondField(const std::string& name) { SecondField = trimAscii(name); }
+void TNomen::SetSecondField(const std::string& name) {
+    SecondField = trimAscii(name);
+}
 
 void TNomen::SetSecondValue(int value) {
     if (trimAscii(SecondField).empty())
@@ -325,7 +322,9 @@ void TNomen::RefreshFiltered(const std::string& filter) {
     Refresh(trimAscii(filter).empty() ? "(" + condition + ")" : "(" + filter + ") and (" + condition + ")");
 }
 
-bool TNomen::HasCounter() const { return !trimAscii(CounterField).empty(); }
+bool TNomen::HasCounter() const {
+    return !trimAscii(CounterField).empty();
+}
 
 int TNomen::FindByClearTextFiltered(const std::string& text) {
     if (SecondField.empty())
@@ -374,7 +373,7 @@ void TNomen::SetCounter(int counter, int key, int group) {
     refuseWrite(*this);
     {
         TSimpleTable& t = manager().NewTable(TableName);
-        Lease lease(t);
+        TSimpleRelease lease(t);
         if (counter > 0)
             t.TableParam(CounterField).SetAsInteger(counter);
         else
@@ -434,7 +433,8 @@ void TNomenclatures::ClearAllChanged() {
 void TNomenclatures::describe(TNomenclature& list, const std::string& name, const std::string& tableName,
                               const std::string& fieldId, const std::string& fieldText,
                               const std::string& fieldClearText, const std::string& extraFields,
-                              const std::string& caption, const std::string& defaultFilter, bool showInEditor) {
+                              const std::string& caption, const std::string& defaultFilter,
+                              bool showInEditor) {
     std::string id = trimAscii(fieldId), text = trimAscii(fieldText), clear = trimAscii(fieldClearText);
     if (id.empty() || text.empty() || clear.empty())
         throw ENomenclaturesException("Error AFieldID, AFieldText or AFieldClearText cannot be empty!!!");
@@ -454,10 +454,11 @@ void TNomenclatures::describe(TNomenclature& list, const std::string& name, cons
     list.ShowInEditor = showInEditor;
 }
 
-TNomenclature& TNomenclatures::Add(const std::string& name, const std::string& tableName, const std::string& fieldId,
-                                   const std::string& fieldText, const std::string& fieldClearText,
-                                   const std::string& extraFields, const std::string& caption,
-                                   const std::string& defaultFilter, bool showInEditor) {
+TNomenclature& TNomenclatures::Add(const std::string& name, const std::string& tableName,
+                                   const std::string& fieldId, const std::string& fieldText,
+                                   const std::string& fieldClearText, const std::string& extraFields,
+                                   const std::string& caption, const std::string& defaultFilter,
+                                   bool showInEditor) {
     auto list = std::make_unique<TNomenclature>(m_manager);
     describe(*list, name, tableName, fieldId, fieldText, fieldClearText, extraFields, caption, defaultFilter,
              showInEditor);
@@ -496,9 +497,10 @@ TNomens::TNomens(TSimpleManager* manager) : TNomenclatures(manager) {
         {"OBL_KL", "OBL_KL", "OBL_ID", "OBL_TEXT", "", "Област", "", "", true},
         {"CITY_KL", "CITY_KL", "CK_ID", "CK_TEXT", "", "Населено място", "", "", true},
         {"JK_KL", "JK_KL", "JK_ID", "JK_TEXT", "", "Жилищен комплекс(Квартал)", "", "", true},
-        {"KAT_KL", "KAT_KL", "KAT_ID", "KAT_TEXT", "KAT_NUMKIND, KAT_NUMKIND NUMKIND", "Звезди", "", "", true},
-        {"LCSTYPE_NOM", "LCSTYPE_NOM", "LT_ID", "LT_TEXT", "LT_NUMKIND, LT_NUMKIND NUMKIND", "Вид разрешение", "",
-         "LT_NUMKIND", true},
+        {"KAT_KL", "KAT_KL", "KAT_ID", "KAT_TEXT", "KAT_NUMKIND, KAT_NUMKIND NUMKIND", "Звезди", "", "",
+         true},
+        {"LCSTYPE_NOM", "LCSTYPE_NOM", "LT_ID", "LT_TEXT", "LT_NUMKIND, LT_NUMKIND NUMKIND", "Вид разрешение",
+         "", "LT_NUMKIND", true},
         {"NOTICETYPE", "NOTICETYPE", "NOTICETYPE_ID", "NOTICETYPE_TEXT",
          "NOTICETYPE_NUMKIND, NOTICETYPE_NUMKIND NUMKIND", "Тип уведомление", "", "NOTICETYPE_NUMKIND", true},
         {"HISTORY_TYPES", "HISTORY_TYPES", "ID", "HT_TEXT", "", "Тип история", "", "", false},
@@ -518,11 +520,12 @@ TNomens::TNomens(TSimpleManager* manager) : TNomenclatures(manager) {
         {"TERMPERM_STOCK", "TERMPERM", "TP_ID", "TP_STOCK", "", "Стоки", "(TP_ID<1)", "", false},
         {"TERMPERM_EQUIPMENT", "TERMPERM", "TP_ID", "TP_EQUIPMENT", "", "Съоръжение", "(TP_ID<1)", "", false},
         {"TERMPERM_PLACE", "TERMPERM", "TP_ID", "TP_PLACE", "", "Местонахождение", "(TP_ID<1)", "", false},
-        {"TERMPERM_STATOBJ", "TERMPERM", "TP_ID", "TP_STATIONARYOBJECT", "", "Стац. обект", "(TP_ID<1)", "", false},
+        {"TERMPERM_STATOBJ", "TERMPERM", "TP_ID", "TP_STATIONARYOBJECT", "", "Стац. обект", "(TP_ID<1)", "",
+         false},
     };
     for (const Row& r : rows) {
-        TNomen& list = Add(r.name, r.table, r.key, r.text, clear(r.text), r.extra, r.caption, r.filter, r.counter,
-                           r.editor);
+        TNomen& list = Add(r.name, r.table, r.key, r.text, clear(r.text), r.extra, r.caption, r.filter,
+                           r.counter, r.editor);
         if (SameName(r.name, "CHAR_KL")) {
             list.SetSecondField("CHAR_REG");
             list.SetSecondValue(0);
@@ -531,9 +534,9 @@ TNomens::TNomens(TSimpleManager* manager) : TNomenclatures(manager) {
 }
 
 TNomen& TNomens::Add(const std::string& name, const std::string& tableName, const std::string& fieldId,
-                     const std::string& fieldText, const std::string& fieldClearText, const std::string& extraFields,
-                     const std::string& caption, const std::string& defaultFilter, const std::string& counterField,
-                     bool showInEditor) {
+                     const std::string& fieldText, const std::string& fieldClearText,
+                     const std::string& extraFields, const std::string& caption,
+                     const std::string& defaultFilter, const std::string& counterField, bool showInEditor) {
     auto list = std::make_unique<TNomen>(m_manager);
     describe(*list, name, tableName, fieldId, fieldText, fieldClearText, extraFields, caption, defaultFilter,
              showInEditor);
@@ -543,7 +546,9 @@ TNomen& TNomens::Add(const std::string& name, const std::string& tableName, cons
     return ref;
 }
 
-TNomen& TNomens::Nomen(const std::string& name) const { return static_cast<TNomen&>(ByName(name)); }
+TNomen& TNomens::Nomen(const std::string& name) const {
+    return static_cast<TNomen&>(ByName(name));
+}
 
 void TNomens::Refresh(const std::string& name, const std::string& filter) {
     if (!isTermPermList(name)) {

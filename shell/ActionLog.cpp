@@ -4,6 +4,7 @@
 #include "data/SimpleManager.h"
 
 #include <ctime>
+#include <utility>
 
 namespace vendaria {
 
@@ -16,6 +17,7 @@ struct LogState {
     std::string application = "L";
     std::string loginName;
     std::string lastError;
+    std::vector<std::string> unreported;
 };
 
 LogState& state() {
@@ -34,7 +36,8 @@ void writeEntry(TSimpleManager& m, std::int64_t masterId, std::int64_t secondId,
                 const std::optional<std::string>& blob, const std::string& comment, int actionCode) {
     const LogState& s = state();
     TSimpleTable& t = m.NewTable("ActionLog");
-    try {
+    {
+        TSimpleRelease release(t);
         t.TableParam("AL_MASTERID").SetAsInteger(masterId);
         t.TableParam("AL_SECONDID").SetAsInteger(secondId);
         t.TableParam("AL_GROUPID").SetAsInteger(groupId);
@@ -43,18 +46,15 @@ void writeEntry(TSimpleManager& m, std::int64_t masterId, std::int64_t secondId,
         t.TableParam("AL_USERNAME").SetAsString(s.loginName);
         t.TableParam("AL_ACTIONTYPE").SetValue(Value::integer(actionCode, DataType::SmallInt));
         t.TableParam("AL_COMMENT").SetAsString(comment);
-        t.TableParam("AL_DATE").SetAsDateTime(DateTime{static_cast<std::int64_t>(today().days) * DateTime::kMicrosPerDay});
+        t.TableParam("AL_DATE").SetAsDateTime(
+            DateTime{static_cast<std::int64_t>(today().days) * DateTime::kMicrosPerDay});
         t.TableParam("AL_APP").SetAsString(s.application);
         if (blob && !blob->empty())
             t.TableParam("AL_BLOB").SetBlobText(*blob);
         else
             t.TableParam("AL_BLOB").SetValue(Value::null(DataType::Memo));
         t.Post();
-    } catch (...) {
-        t.Release();
-        throw;
     }
-    t.Release();
 }
 
 } // namespace
@@ -76,8 +76,10 @@ std::int64_t NewActionGroup() {
     return m->Query("default").NextSequenceValue("ACTGROUP", 1);
 }
 
-bool LogAction(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId,
-               const std::optional<std::string>& blob, const std::string& comment, int actionCode) {
+namespace {
+
+bool writeLogged(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId,
+                 const std::optional<std::string>& blob, const std::string& comment, int actionCode) {
     LogState& s = state();
     s.lastError.clear();
     if (!s.manager) {
@@ -135,11 +137,34 @@ bool LogAction(std::int64_t masterId, std::int64_t secondId, std::int64_t groupI
     }
 }
 
-bool LogActionText(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId, const std::string& text,
-                   const std::string& comment, int actionCode) {
+} // namespace
+
+bool LogAction(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId,
+               const std::optional<std::string>& blob, const std::string& comment, int actionCode) {
+    if (writeLogged(masterId, secondId, groupId, blob, comment, actionCode))
+        return true;
+    std::vector<std::string>& unreported = state().unreported;
+    unreported.push_back("Действието не беше отразено в дневника: " + state().lastError);
+    // A failure inside work that is then rolled back goes with that work.
+    if (state().manager && state().manager->Database().InTransaction())
+        state().manager->Database().OnRollback([mark = unreported.size() - 1] {
+            if (state().unreported.size() > mark)
+                state().unreported.resize(mark);
+        });
+    return false;
+}
+
+bool LogActionText(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId,
+                   const std::string& text, const std::string& comment, int actionCode) {
     return LogAction(masterId, secondId, groupId, text, comment, actionCode);
 }
 
-const std::string& LastLogError() { return state().lastError; }
+const std::string& LastLogError() {
+    return state().lastError;
+}
+
+std::vector<std::string> TakeLogFailures() {
+    return std::exchange(state().unreported, {});
+}
 
 } // namespace vendaria

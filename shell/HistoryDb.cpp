@@ -24,7 +24,9 @@ void THistoryDb::SaveRecord(const std::string& table, const std::string& keyColu
         throw ESimpleDatabase("Няма връзка с базата данни.");
     TSimpleTable& source = manager->NewTable(table);
     TSimpleTable& target = manager->NewTable(historyTable.empty() ? table + "_HIST" : historyTable);
-    try {
+    {
+        TSimpleRelease release1(source);
+        TSimpleRelease release2(target);
         source.TableParam(keyColumn).SetAsInteger(id);
         source.Open();
         if (source.Eof())
@@ -38,18 +40,14 @@ void THistoryDb::SaveRecord(const std::string& table, const std::string& keyColu
         target.TableParam("HISTORY_GROUP").SetAsInteger(group);
         target.TableParam("HISTORY_TYPE").SetAsInteger(type);
         target.Post();
-    } catch (...) {
-        source.Release();
-        target.Release();
-        throw;
     }
-    source.Release();
-    target.Release();
 }
 
 namespace {
 
-TSimpleManager& manager() { return RequireSharedManager(); }
+TSimpleManager& manager() {
+    return RequireSharedManager();
+}
 
 // What a document row refers to: a code-list row (table and key), or another document
 // saved with its own operation.
@@ -72,7 +70,8 @@ std::vector<std::int64_t> readReferences(const DocumentKind& kind, std::int64_t 
                                          const std::vector<Reference>& refs) {
     TSimpleTable& t = manager().NewTable(kind.table);
     std::vector<std::int64_t> values;
-    try {
+    {
+        TSimpleRelease release(t);
         t.TableParam(kind.key).SetAsInteger(id);
         t.Open();
         if (t.Eof())
@@ -80,18 +79,17 @@ std::vector<std::int64_t> readReferences(const DocumentKind& kind, std::int64_t 
         for (const auto& ref : refs)
             values.push_back(t.FieldByName(ref.column).IsNull() ? 0 : t.FieldByName(ref.column).AsInteger());
         t.Close();
-    } catch (...) {
-        t.Release();
-        throw;
     }
-    t.Release();
     return values;
 }
 
 // A document's snapshot joins the caller's transaction.
-void inTransaction(const std::function<void()>& work) { RunInTransaction(manager().Database(), work); }
+void inTransaction(const std::function<void()>& work) {
+    RunInTransaction(manager().Database(), work);
+}
 
-void saveDocument(const DocumentKind& kind, std::int64_t id, int type, int group, const std::vector<Reference>& refs) {
+void saveDocument(const DocumentKind& kind, std::int64_t id, int type, int group,
+                  const std::vector<Reference>& refs) {
     if (id <= 0)
         return;
     if (group > 0 && TdmMain::GroupCheck(group, kind.table, id, true))
@@ -131,22 +129,21 @@ void THistoryDb::SaveFirm(std::int64_t id, int type, int group) {
             TSimpleTable& t = manager().NewTable("FIRMS");
             std::int64_t managerId = 0;
             bool onlyPerson = false;
-            try {
+            {
+                TSimpleRelease release(t);
                 t.TableParam("F_ID").SetAsInteger(id);
                 t.Open();
                 if (t.Eof())
-                    throw ESimpleDatabase(std::string(kind.missingPrefix) + std::to_string(id) + kind.missingSuffix);
+                    throw ESimpleDatabase(std::string(kind.missingPrefix) + std::to_string(id) +
+                                          kind.missingSuffix);
                 managerId = t.FieldByName("F_MANAGERID").AsInteger();
                 onlyPerson = t.FieldByName("F_ONLYPER").AsString() == "T";
                 t.Close();
-            } catch (...) {
-                t.Release();
-                throw;
             }
-            t.Release();
             if (!onlyPerson && managerId > 0)
                 SaveFirm(managerId, type, group);
-            saveDocument(kind, id, type, group, {{"F_CITY", "CITY_KL", "CK_ID"}, {"F_OBL_ID", "OBL_KL", "OBL_ID"}});
+            saveDocument(kind, id, type, group,
+                         {{"F_CITY", "CITY_KL", "CK_ID"}, {"F_OBL_ID", "OBL_KL", "OBL_ID"}});
         });
     } catch (...) {
         firmsInProgress().erase(id);
@@ -173,18 +170,15 @@ void THistoryDb::SaveObject(std::int64_t id, int type, int group) {
         // Every owner row of the site, with its owner.
         TSimpleTable& owners = manager().NewTable("OBJECTOWNER");
         std::vector<std::pair<std::int64_t, std::int64_t>> rows;
-        try {
+        {
+            TSimpleRelease release(owners);
             owners.TableParam("OBJECTOWNER_OBJECTID").SetAsInteger(id);
             owners.SetOrderBy("OBJECTOWNER_ID");
             for (owners.Open(); !owners.Eof(); owners.Next())
                 rows.emplace_back(owners.FieldByName("OBJECTOWNER_ID").AsInteger(),
                                   owners.FieldByName("OBJECTOWNER_OWNERID").AsInteger());
             owners.Close();
-        } catch (...) {
-            owners.Release();
-            throw;
         }
-        owners.Release();
         for (const auto& [rowId, ownerId] : rows) {
             SaveRecord("OBJECTOWNER", "OBJECTOWNER_ID", rowId, type, group);
             SaveFirm(ownerId, type, group);
@@ -244,20 +238,24 @@ void THistoryDb::SaveRoomReg(std::int64_t id, int type, int group) {
                   {"RR_MANAGER", nullptr, nullptr, &THistoryDb::SaveFirm}});
 }
 
-void THistoryDb::SavePayment(std::int64_t paymentId, std::int64_t number, int paymentType, int type, int group) {
+void THistoryDb::SavePayment(std::int64_t paymentId, std::int64_t number, int paymentType, int type,
+                             int group) {
     if (paymentId < 0 || number < 0 || paymentType < 0)
         return;
     inTransaction([&] {
         TSimpleTable& source = manager().NewTable("PAYMENT");
         TSimpleTable& target = manager().NewTable("PAYMENT_HIST");
-        try {
+        {
+            TSimpleRelease release1(source);
+            TSimpleRelease release2(target);
             source.TableParam("P_ID").SetAsInteger(paymentId);
             source.TableParam("P_NUM").SetAsInteger(number);
             source.TableParam("P_TYPE").SetAsInteger(paymentType);
             source.Open();
             if (source.Eof())
-                throw ESimpleDatabase("Плащане/Заявка с Id " + std::to_string(paymentId) + "/" + std::to_string(number) +
-                                      "/" + std::to_string(paymentType) + " не е намерено!!!");
+                throw ESimpleDatabase("Плащане/Заявка с Id " + std::to_string(paymentId) + "/" +
+                                      std::to_string(number) + "/" + std::to_string(paymentType) +
+                                      " не е намерено!!!");
             for (int i = 0; i < source.FieldCount(); ++i) {
                 TSimpleField field = source.Fields(i);
                 target.TableParam(field.FieldName()).SetValue(field.AsValue());
@@ -267,13 +265,7 @@ void THistoryDb::SavePayment(std::int64_t paymentId, std::int64_t number, int pa
             target.TableParam("HISTORY_GROUP").SetAsInteger(group);
             target.TableParam("HISTORY_TYPE").SetAsInteger(type);
             target.Post();
-        } catch (...) {
-            source.Release();
-            target.Release();
-            throw;
         }
-        source.Release();
-        target.Release();
     });
 }
 

@@ -4,9 +4,9 @@
 #include "foundation/Cp1251.h"
 #include "foundation/DatabaseAddress.h"
 #include "foundation/TextUtils.h"
-#include "platform/login/FixedAccounts.h"
-#include "platform/login/LoginExports.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/FixedAccounts.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QString>
 

@@ -19,7 +19,9 @@ std::unique_ptr<TSimpleDatabase> g_groupCheckDb;
 std::unique_ptr<TSimpleProc> g_groupCheckProc;
 std::shared_ptr<IWordHooks> g_wordHooks;
 
-TSimpleManager& manager() { return RequireSharedManager(); }
+TSimpleManager& manager() {
+    return RequireSharedManager();
+}
 
 // The first n characters (not bytes) of UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t n) {
@@ -36,7 +38,9 @@ std::string firstCharacters(const std::string& text, size_t n) {
 
 } // namespace
 
-int TdmMain::ComputerId() { return g_computerId; }
+int TdmMain::ComputerId() {
+    return g_computerId;
+}
 
 void TdmMain::RegisterComputer() {
     std::string description;
@@ -50,17 +54,14 @@ void TdmMain::RegisterComputer() {
 }
 
 void TdmMain::RegisterComputer(const std::string& description) {
-    TSimpleProc* proc = nullptr;
     try {
-        proc = &manager().NewProc("ADDCOMPDESCR");
-        proc->ParamByName("CDESCR").SetAsString(firstCharacters(description, 249));
+        TSimpleProc& proc = manager().NewProc("ADDCOMPDESCR");
+        TSimpleRelease release(proc);
+        proc.ParamByName("CDESCR").SetAsString(firstCharacters(description, 249));
         // The result column is read by position: PostgreSQL names it after the function.
-        proc->Open();
-        g_computerId = proc->Eof() ? 0 : static_cast<int>(proc->Fields(0).AsInteger());
-        proc->Release();
+        proc.Open();
+        g_computerId = proc.Eof() ? 0 : static_cast<int>(proc.Fields(0).AsInteger());
     } catch (...) {
-        if (proc)
-            proc->Release();
         g_computerId = 0;
     }
 }
@@ -89,7 +90,8 @@ bool TdmMain::GroupCheck(int groupId, const std::string& table, std::int64_t rec
     p.Clear();
     p.DescribeParams("GROUPCHECK");
     std::string upper = table;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     p.ParamByName("AGROUPID").SetAsInteger(groupId);
     p.ParamByName("ATABLE").SetAsString(upper);
     p.ParamByName("ATABLEID").SetAsInteger(recordId);
@@ -107,35 +109,26 @@ bool TdmMain::SaveBlank(const std::filesystem::path& file, int blankId) {
     std::ostringstream data;
     data << in.rdbuf();
     TSimpleTable& t = manager().NewTable("BLANKS");
-    try {
-        t.TableParam("b_id", true).SetAsInteger(blankId);
-        t.TableParam("b_data").SetAsBlob(data.str());
-        t.Post();
-    } catch (...) {
-        t.Release();
-        throw;
-    }
-    bool saved = t.RowsAffected() > 0;
-    t.Release();
-    return saved;
+    TSimpleRelease release(t);
+    t.TableParam("b_id", true).SetAsInteger(blankId);
+    t.TableParam("b_data").SetAsBlob(data.str());
+    t.Post();
+    return t.RowsAffected() > 0;
 }
 
 bool TdmMain::LoadBlank(const std::filesystem::path& file, int blankId) {
     TSimpleTable& t = manager().NewTable("BLANKS");
     std::string data;
     bool found = false;
-    try {
+    {
+        TSimpleRelease release(t);
         t.TableParam("B_ID").SetAsInteger(blankId);
         t.Open();
         if (!t.Eof() && !t.FieldByName("B_DATA").IsNull()) {
             data = t.BlobAsString("B_DATA");
             found = true;
         }
-    } catch (...) {
-        t.Release();
-        throw;
     }
-    t.Release();
     if (!found)
         return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -145,8 +138,12 @@ bool TdmMain::LoadBlank(const std::filesystem::path& file, int blankId) {
     return true;
 }
 
-void TdmMain::SetWordHooks(std::shared_ptr<IWordHooks> hooks) { g_wordHooks = std::move(hooks); }
-IWordHooks* TdmMain::WordHooks() { return g_wordHooks.get(); }
+void TdmMain::SetWordHooks(std::shared_ptr<IWordHooks> hooks) {
+    g_wordHooks = std::move(hooks);
+}
+IWordHooks* TdmMain::WordHooks() {
+    return g_wordHooks.get();
+}
 
 void TdmMain::Shutdown() {
     g_groupCheckProc.reset();

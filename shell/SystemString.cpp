@@ -9,24 +9,20 @@ namespace vendaria {
 
 namespace {
 
-TSimpleManager& manager() { return RequireSharedManager(); }
-
-// Obtains a table object and gives it back however the work ends.
-struct TableLease {
-    explicit TableLease(const char* name) : table(manager().NewTable(name)) {}
-    ~TableLease() { table.Release(); }
-    TSimpleTable& table;
-};
+TSimpleManager& manager() {
+    return RequireSharedManager();
+}
 
 } // namespace
 
 bool SystemString::read(int id, std::string& text) {
-    TableLease lease("system_strings");
-    lease.table.TableParam("sys_id").SetAsInteger(id);
-    lease.table.Open();
-    if (lease.table.Eof() || lease.table.FieldByName("sys_str").IsNull())
+    TSimpleTable& table = manager().NewTable("system_strings");
+    TSimpleRelease release(table);
+    table.TableParam("sys_id").SetAsInteger(id);
+    table.Open();
+    if (table.Eof() || table.FieldByName("sys_str").IsNull())
         return false;
-    text = lease.table.FieldByName("sys_str").AsString();
+    text = table.FieldByName("sys_str").AsString();
     return true;
 }
 
@@ -47,29 +43,32 @@ void SystemString::SetString(int id, const std::string& text) {
     bool exists = false;
     std::string current;
     {
-        TableLease lease("system_strings");
-        lease.table.TableParam("sys_id").SetAsInteger(id);
-        lease.table.Open();
-        exists = !lease.table.Eof();
-        if (exists && !lease.table.FieldByName("sys_str").IsNull())
-            current = lease.table.FieldByName("sys_str").AsString();
-        if (exists && current == text && !lease.table.FieldByName("sys_str").IsNull())
+        TSimpleTable& table = manager().NewTable("system_strings");
+        TSimpleRelease release(table);
+        table.TableParam("sys_id").SetAsInteger(id);
+        table.Open();
+        exists = !table.Eof();
+        if (exists && !table.FieldByName("sys_str").IsNull())
+            current = table.FieldByName("sys_str").AsString();
+        if (exists && current == text && !table.FieldByName("sys_str").IsNull())
             return;
     }
     RunInTransaction(db, [&] {
         {
-            TableLease lease("system_strings");
-            lease.table.TableParam("sys_str").SetAsString(text);
-            lease.table.TableParam("sys_id", exists).SetAsInteger(id);
-            lease.table.Post();
+            TSimpleTable& table = manager().NewTable("system_strings");
+            TSimpleRelease release(table);
+            table.TableParam("sys_str").SetAsString(text);
+            table.TableParam("sys_id", exists).SetAsInteger(id);
+            table.Post();
         }
-        TableLease lease("system_strings_hist");
-        lease.table.TableParam("sys_id").SetAsInteger(id);
-        lease.table.TableParam("sys_str").SetAsString(HistoryText(id, text));
-        lease.table.TableParam("HISTORY_TYPE").SetAsInteger(exists ? 2 : 1);
-        lease.table.TableParam("HISTORY_GROUP").SetAsInteger(0);
-        lease.table.TableParam("USER_ID").SetAsInteger(LoginInfo().User.UserId);
-        lease.table.Post();
+        TSimpleTable& table = manager().NewTable("system_strings_hist");
+        TSimpleRelease release(table);
+        table.TableParam("sys_id").SetAsInteger(id);
+        table.TableParam("sys_str").SetAsString(HistoryText(id, text));
+        table.TableParam("HISTORY_TYPE").SetAsInteger(exists ? 2 : 1);
+        table.TableParam("HISTORY_GROUP").SetAsInteger(0);
+        table.TableParam("USER_ID").SetAsInteger(LoginInfo().User.UserId);
+        table.Post();
     });
 }
 
@@ -88,15 +87,21 @@ bool SystemString::GetBoolDef(int id, bool def) {
     return value == -1 ? def : value > 0;
 }
 
-void SystemString::SetBool(int id, bool value) { SetString(id, value ? "1" : "0"); }
-void SystemString::SetInt(int id, std::int64_t value) { SetString(id, std::to_string(value)); }
+void SystemString::SetBool(int id, bool value) {
+    SetString(id, value ? "1" : "0");
+}
+void SystemString::SetInt(int id, std::int64_t value) {
+    SetString(id, std::to_string(value));
+}
 
 double SystemString::GetFloatDef(int id, double def) {
     double value = 0;
     return TryParseFloat(GetString(id), value) ? value : def;
 }
 
-void SystemString::SetFloat(int id, double value) { SetString(id, Value(value).asString()); }
+void SystemString::SetFloat(int id, double value) {
+    SetString(id, Value(value).asString());
+}
 
 Date SystemString::GetDateDef(int id, Date def) {
     std::string text = GetString(id);
@@ -109,6 +114,8 @@ Date SystemString::GetDateDef(int id, Date def) {
     }
 }
 
-void SystemString::SetDate(int id, Date value) { SetString(id, Value(value).asString()); }
+void SystemString::SetDate(int id, Date value) {
+    SetString(id, Value(value).asString());
+}
 
 } // namespace vendaria

@@ -1,30 +1,57 @@
 #include "documents/permits/Permits.h"
 
-#include "controls/Prompt.h"
-#include "controls/QtText.h"
+#include "documents/RegisterOpener.h"
 #include "documents/TfrmQuickMenu.h"
 #include "documents/TfrmRegister.h"
 #include "documents/permits/TfrmeLicence.h"
 #include "documents/permits/TfrmeSrchLicence.h"
-#include "shell/UserRights.h"
+#include "shell/HistoryDb.h"
 
 namespace vendaria {
 
+const TDocumentDescription& PermitsDocuments() {
+    static const TDocumentDescription kind = [] {
+        TDocumentDescription k;
+        k.table = "LICENSES";
+        k.keyColumn = "L_ID";
+        k.keyGenerator = "L_ID_GEN";
+        k.numberColumn = "L_NO";
+        k.dateColumn = "L_DATASTART";
+        k.endDateColumn = "L_DATAEND";
+        k.typeColumn = "L_KIND";
+        k.typeList = "LCSTYPE_NOM";
+        k.typeCounterColumn = "LT_NUMKIND";
+        k.typeKeyColumn = "LT_ID";
+        k.typeTextColumn = "LT_TEXT";
+        k.holderColumn = "L_FIRM";
+        k.siteColumn = "L_OBJ";
+        k.noticeColumn = "L_NOTICE";
+        k.breakDateColumn = "L_DTBREAK";
+        k.breakReasonColumn = "L_DTBREAKREASON";
+        k.erasedColumn = "L_ERASED";
+        k.payType = 1;
+        k.templateKind = 0;
+        k.actions = {1301, 1302, 1303, 1304, 1305, 1306, 1307};
+        k.levels = {9, 8, 8, 6};
+        k.texts.changeDeleted = "Не може да променяте изтрито разрешително";
+        k.texts.changeTerminated = "Не може да променяте прекратено разрешително!!!";
+        k.texts.typeMissing = "Изберете тип на разрешително";
+        k.texts.notFound = "Разрешителното не е намерено!";
+        k.saveHistory = [](std::int64_t key, int type, int group) {
+            THistoryDb::SaveLicence(key, type, group);
+        };
+        return k;
+    }();
+    return kind;
+}
+
 TRegisterDescription PermitsDescription() {
     TRegisterDescription d;
+    d.kind = PermitsDocuments();
     d.objectName = QStringLiteral("frmLicence");
     d.caption = QStringLiteral("РАЗРЕШИТЕЛНИ");
-    d.table = "LICENSES";
-    d.keyColumn = "L_ID";
-    d.dateColumn = "L_DATASTART";
-    d.payType = 1;
-    d.templateKind = 0;
-    d.viewLevel = 9;
-    d.viewAction = 1307;
-    d.firstAction = 1301;
-    d.lastAction = 1307;
+    d.quickRegister = qrPermits;
     d.stoppedBox = QStringLiteral("Прекратени");
-    d.batchCaption = QStringLiteral("Документи");
     d.addCaption = QStringLiteral("Дoбавяне"); // the second letter is a Latin o, as the clerks know it
     d.addButtonHint = QStringLiteral("Изчиства формата след добавяне на разрешителното");
     d.newPlusHint = QStringLiteral("Копира и информацията за разрешение");
@@ -44,46 +71,13 @@ TRegisterDescription PermitsDescription() {
                  {"L_DELONUM", QStringLiteral("Деловодство №"), 90},
                  {"L_DTBREAK", QStringLiteral("Прекратено на"), 105},
                  {"L_COMENT", QStringLiteral("Коментар"), 160}};
+    d.makeFrame = [](QWidget* parent) { return new TfrmeLicence(parent); };
+    d.makeCriteria = [] { return new TfrmeSrchLicence; };
     return d;
 }
 
 TfrmRegister* CreatePermitsWindow(QWidget* parent) {
-    return new TfrmRegister(
-        PermitsDescription(), [](QWidget* p) { return new TfrmeLicence(p); }, new TfrmeSrchLicence, parent);
-}
-
-namespace {
-
-int runPermits(QWidget* parent, const std::function<void(TfrmRegister&)>& init) {
-    try {
-        CheckRight(9, 1307);
-    } catch (const EPrivilege& e) {
-        Prompt().Error(ToQString(e.what()));
-        return 0;
-    }
-    std::unique_ptr<TfrmRegister> window(CreatePermitsWindow(parent));
-    init(*window);
-    window->exec();
-    return window->ViewedKey();
-}
-
-} // namespace
-
-int OpenPermits(QWidget* parent, int key) {
-    return runPermits(parent, [key](TfrmRegister& w) { w.Init(key); });
-}
-
-int OpenPermitsFilled(QWidget* parent, int notice, int site, int holder) {
-    return runPermits(parent, [=](TfrmRegister& w) {
-        w.Init(0);
-        w.FillNew(notice, site, holder);
-    });
-}
-
-void RegisterPermits() {
-    TRegisterWindows::SetOpener(qrPermits, [](QWidget* parent, int notice, int site, int holder) {
-        OpenPermitsFilled(parent, notice, site, holder);
-    });
+    return CreateRegisterWindow(PermitsDescription(), parent);
 }
 
 } // namespace vendaria

@@ -5,6 +5,7 @@
 #include "controls/SLDateTimePicker.h"
 #include "documents/TfrmeSrchDealer.h"
 #include "documents/TfrmeSrchObject.h"
+#include "documents/permits/Permits.h"
 #include "registers/NomenCombo.h"
 #include "search/CriteriaWidgets.h"
 
@@ -15,51 +16,15 @@
 
 namespace vendaria {
 
-namespace {
-
-TSearchShape permitsShape() {
-    TSearchShape shape;
-    shape.columns =
-        "select L_ID DOCID, L_NO NUM, L_DATASTART NUMDATE,licenses.*,lcstype_nom.*, notice.OR_NOMTXT, "
-        "notice.OR_RTOM, notice.OR_DTSTART, ";
-    shape.from = " from licenses ";
-    shape.baseJoins =
-        " left join OBJECTREGISTER NOTICE on notice.or_id = L_NOTICE left join LCSTYPE_NOM on L_KIND=LT_ID ";
-    shape.whereLive = " where (L_ERASED=\"F\") ";
-    shape.whereDeleted = " where (L_ERASED=\"T\") ";
-    shape.order = " order by L_DATASTART";
-    shape.payType = 1;
-    shape.columnSetCode = 6;
-    return shape;
-}
-
-QWidget* dateRange(QComboBox*& combo, TSLDateTimePicker*& from, TSLDateTimePicker*& to, const char* name) {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    combo = new QComboBox;
-    combo->setObjectName(QString::fromLatin1(name));
-    from = new TSLDateTimePicker;
-    to = new TSLDateTimePicker;
-    from->setObjectName(QString::fromLatin1(name) + QStringLiteral("From"));
-    to->setObjectName(QString::fromLatin1(name) + QStringLiteral("To"));
-    row->addWidget(combo, 1);
-    row->addWidget(from);
-    row->addWidget(to);
-    return box;
-}
-
-} // namespace
-
-TfrmeSrchLicence::TfrmeSrchLicence(QWidget* parent) : TfrmeSrchRegister(permitsShape(), parent) {
+TfrmeSrchLicence::TfrmeSrchLicence(QWidget* parent)
+    : TfrmeSrchRegister(DocumentSearchShape(PermitsDocuments()), parent) {
     setObjectName(QStringLiteral("frmeSrchLicence"));
     QGroupBox* own = OwnGroup();
     own->setTitle(QStringLiteral("Критерии за търсене - Разрешителни"));
     auto* grid = new QGridLayout(own);
     edSrchNum = AddTextCriterion(grid, 0, QStringLiteral("Номер"), QStringLiteral("edSrchNum"), 18);
     edSrchTom = AddTextCriterion(grid, 1, QStringLiteral("Том"), QStringLiteral("edSrchTom"), 50);
-    AddCriterionRow(grid, 2, QStringLiteral("Дата"),
-                    dateRange(cbSrchDate, dtpSrchFrom, dtpSrchTo, "cbSrchDate"));
+    issued = AddDateRangeCriterion(grid, 2, QStringLiteral("Дата"), "cbSrchDate");
     cbSrchType = new TComboBoxNew;
     cbSrchType->setObjectName(QStringLiteral("cbSrchType"));
     AddCriterionRow(grid, 3, QStringLiteral("Тип"), cbSrchType);
@@ -67,8 +32,7 @@ TfrmeSrchLicence::TfrmeSrchLicence(QWidget* parent) : TfrmeSrchRegister(permitsS
     auto* more = new QGridLayout(AddOwnGroup(QStringLiteral("Допълнителни критерии")));
     edSrchDeloNum =
         AddTextCriterion(more, 0, QStringLiteral("Деловодство №"), QStringLiteral("edSrchDeloNum"), 50);
-    AddCriterionRow(more, 1, QStringLiteral("Дата на деловодство"),
-                    dateRange(cbSrchDeloDate, dtpSrchDeloFrom, dtpSrchDeloTo, "cbSrchDeloDate"));
+    delo = AddDateRangeCriterion(more, 1, QStringLiteral("Дата на деловодство"), "cbSrchDeloDate");
     edSrchSanPermit =
         AddTextCriterion(more, 2, QStringLiteral("Сан. разрешение"), QStringLiteral("edSrchSanPermit"), 100);
     edSrchFoodLaw =
@@ -83,13 +47,11 @@ TfrmeSrchLicence::TfrmeSrchLicence(QWidget* parent) : TfrmeSrchRegister(permitsS
     frmeSrchObject = new TfrmeSrchObject;
     Embed(frmeSrchDealer, frmeSrchDealer, 1, false);
     Embed(frmeSrchObject, frmeSrchObject, 1, true);
-    ConnectDateRange(cbSrchDate, dtpSrchFrom, dtpSrchTo);
-    ConnectDateRange(cbSrchDeloDate, dtpSrchDeloFrom, dtpSrchDeloTo);
 }
 
 void TfrmeSrchLicence::PrepareOwn() {
-    FillDateRangeCombo(cbSrchDate, false, true);
-    FillDateRangeCombo(cbSrchDeloDate, true);
+    FillDateRangeCombo(issued.combo, false, true);
+    FillDateRangeCombo(delo.combo, true);
     FillNomenCombo(*cbSrchType, "LCSTYPE_NOM");
 }
 
@@ -106,10 +68,8 @@ TCondition TfrmeSrchLicence::OwnConditions(TParamNamer& names, bool stopped) con
     c += edSrchComment.Condition("L_COMENT", names);
     // A permit without a term has no end date: for the issue-date range it ends on its issue
     // day ("Между", "Завършващи до") and never ends ("Валидни между").
-    c += MakeDateCondition(cbSrchDate, "L_DATASTART", "L_DATAEND", FromQDate(dtpSrchFrom->Date()),
-                           FromQDate(dtpSrchTo->Date()), names, TOpenEnd::EndsOnStart);
-    c += MakeDateCondition(cbSrchDeloDate, "L_DELODATE", "L_DELODATE", FromQDate(dtpSrchDeloFrom->Date()),
-                           FromQDate(dtpSrchDeloTo->Date()), names);
+    c += issued.Condition("L_DATASTART", "L_DATAEND", names, TOpenEnd::EndsOnStart);
+    c += delo.Condition("L_DELODATE", "L_DELODATE", names);
     if (cbSrchType->Idx() >= 0) {
         const std::string param = names.Next("L_KIND");
         c.text += " and (L_KIND = :" + param + ") ";

@@ -22,8 +22,12 @@ public:
 
     TTextCriterion edSrchNum, edSrchTom, edSrchDeloNum, edSrchSanPermit, edSrchFoodLaw, edSrchProt, edSrchInv,
         edSrchPrice, edSrchComment;
-    QComboBox *cbSrchDate, *cbSrchDeloDate;
-    TSLDateTimePicker *dtpSrchFrom, *dtpSrchTo, *dtpSrchDeloFrom, *dtpSrchDeloTo;
+    TDateRangeCriterion issued, delo;
+    // The issue-date range under the names the permits window gives it.
+    QComboBox*& cbSrchDate = issued.combo;
+    TSLDateTimePicker*& dtpSrchFrom = issued.from;
+    TSLDateTimePicker*& dtpSrchTo = issued.to;
+    QComboBox*& cbSrchDeloDate = delo.combo;
     TComboBoxNew* cbSrchType;
     TfrmeSrchDealer* frmeSrchDealer;
     TfrmeSrchObject* frmeSrchObject;

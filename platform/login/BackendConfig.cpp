@@ -1,9 +1,9 @@
 #include "platform/login/BackendConfig.h"
 
 #include "foundation/TextUtils.h"
-#include "platform/login/KeyFile.h"
-#include "platform/login/LoginExports.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/KeyFile.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

@@ -1,7 +1,7 @@
 #include "platform/login/InteractiveLogin.h"
 
 #include "platform/login/LoginDialog.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
 #include "platform/login/PasswordChangeDialog.h"
 

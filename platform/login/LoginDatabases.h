@@ -4,6 +4,8 @@
 // database accounts (administrators' and operators'). The account passwords are the
 // secrets of this file.
 
+#include "shell/login/LoginText.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,7 +39,7 @@ public:
     // The longest address, database user name and password (CP1251 characters), as the login
     // record holds them.
     static constexpr std::size_t MaxAddressChars = 250;
-    static constexpr std::size_t MaxAccountChars = 50;
+    static constexpr std::size_t MaxAccountChars = kMaxLoginAccountChars;
 
     // Reads the file; throws ELogin when it is missing or an entry is malformed.
     static TLoginDatabases Load(const std::filesystem::path& file);

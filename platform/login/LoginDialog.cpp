@@ -1,7 +1,7 @@
 #include "platform/login/LoginDialog.h"
 
-#include "platform/login/LoginFolder.h"
-#include "platform/login/LoginText.h"
+#include "shell/login/LoginFolder.h"
+#include "shell/login/LoginText.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "platform/login/LoginService.h"
 
-#include "platform/login/LoginFolder.h"
-#include "platform/login/LoginText.h"
+#include "shell/login/LoginFolder.h"
+#include "shell/login/LoginText.h"
 #include "platform/login/PasswordHash.h"
 
 namespace vendaria {

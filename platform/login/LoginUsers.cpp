@@ -1,9 +1,9 @@
 #include "platform/login/LoginUsers.h"
 
 #include "foundation/TextUtils.h"
-#include "platform/login/KeyFile.h"
-#include "platform/login/LoginFolder.h"
-#include "platform/login/LoginText.h"
+#include "shell/login/KeyFile.h"
+#include "shell/login/LoginFolder.h"
+#include "shell/login/LoginText.h"
 
 #include <algorithm>
 #include <sys/stat.h>

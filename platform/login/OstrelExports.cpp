@@ -5,10 +5,10 @@
 
 #include "platform/login/BackendConfig.h"
 #include "platform/login/InteractiveLogin.h"
-#include "platform/login/LoginExports.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
-#include "platform/login/LoginText.h"
+#include "shell/login/LoginText.h"
 
 #include <QWidget>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "platform/login/PasswordHash.h"
 
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginFolder.h"
 
 #include <sodium.h>
 

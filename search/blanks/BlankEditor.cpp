@@ -3,11 +3,11 @@
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "search/blanks/BlankFieldDesc.h"
+#include "search/blanks/DocumentFiles.h"
+#include "search/blanks/TemplateStore.h"
 #include "search/blanks/TfrmWrdFieldDlg.h"
 #include "search/docx/DocxPackage.h"
 #include "search/docx/LegacyDocument.h"
-#include "search/fill/DocumentFiles.h"
-#include "search/fill/TemplateStore.h"
 #include "shell/MainDataModule.h"
 
 namespace vendaria {

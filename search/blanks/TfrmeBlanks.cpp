@@ -10,7 +10,7 @@
 #include "data/SimpleTable.h"
 #include "search/blanks/BlankEditor.h"
 #include "search/blanks/BlankFieldDesc.h"
-#include "search/fill/TemplateStore.h"
+#include "search/blanks/TemplateStore.h"
 #include "shell/ActionLog.h"
 #include "shell/HistoryDb.h"
 #include "shell/MainDataModule.h"
@@ -258,8 +258,7 @@ bool TfrmeBlanks::SaveTemplate() {
         t.TableParam("B_COMMENT").SetAsString(comment);
         t.TableParam("B_TYPE").SetAsInteger(currentType());
         t.Post();
-        if (!LogActionText(key, 0, group, name, "", isNew ? kRightAdd : kRightEdit))
-            throw Exception(LastLogError());
+        LogActionText(key, 0, group, name, "", isNew ? kRightAdd : kRightEdit);
         THistoryDb::SaveRecord("BLANKS", "B_ID", key, isNew ? htAdded : htChanged, group);
     });
     m_key = key;
@@ -284,8 +283,7 @@ bool TfrmeBlanks::DeleteTemplate() {
         TSimpleRelease release(q);
         q.ParamByName("B_ID").SetAsInteger(key);
         q.Execute("delete from BLANKS where B_ID = :B_ID", false);
-        if (!LogActionText(key, 0, group, name, "", kRightDelete))
-            throw Exception(LastLogError());
+        LogActionText(key, 0, group, name, "", kRightDelete);
     });
     if (m_key == key) {
         m_key = 0;

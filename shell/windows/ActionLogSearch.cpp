@@ -48,16 +48,13 @@ void LoadActionLog(const ActionLogCriteria& criteria, TSimpleMemData& result) {
     if (!manager)
         throw ESimpleDatabase("Няма връзка с базата данни.");
     TSimpleQuery& q = manager->NewQuery();
-    try {
+    {
+        TSimpleRelease release(q);
         BindActionLogCriteria(q, criteria);
         q.Execute(ActionLogStatement(criteria), true);
         result.ClearFields();
         result.LoadFrom(q);
-    } catch (...) {
-        q.Release();
-        throw;
     }
-    q.Release();
     result.SortBy({{result.FieldIndexOrThrow("AL_DATE"), false}});
 }
 

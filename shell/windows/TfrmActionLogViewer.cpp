@@ -8,8 +8,8 @@
 #include "controls/QtText.h"
 #include "controls/SLDateTimePicker.h"
 #include "data/SimpleMemData.h"
-#include "search/export/TfrmSaveRep.h"
 #include "shell/ActionCatalogue.h"
+#include "shell/windows/Windows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,7 +171,8 @@ void TfrmActionLogViewer::showCurrentRecord() {
 }
 
 void TfrmActionLogViewer::exportGrid() {
-    ExportDBGrid(*uiResultView, this);
+    if (GridExporter())
+        GridExporter()(*uiResultView, this);
 }
 
 } // namespace vendaria

@@ -91,15 +91,12 @@ void TfrmUserRights::loadUsers() {
         throw ESimpleDatabase("Няма връзка с базата данни.");
     std::vector<std::pair<int, std::string>> users;
     TSimpleQuery& q = manager->NewQuery();
-    try {
+    {
+        TSimpleRelease release(q);
         q.Execute("select USER_ID, USER_RNM from USERS order by USER_RNM", true);
         for (; !q.Eof(); q.Next())
             users.emplace_back(static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString());
-    } catch (...) {
-        q.Release();
-        throw;
     }
-    q.Release();
     for (const auto& [id, name] : users) {
         cbUser->AddItem(id, ToQString(name));
         m_working.Add(id, TUserRights::GetRights(id));

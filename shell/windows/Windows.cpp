@@ -27,6 +27,21 @@ void OpenUserRightsWindow(QWidget* parent) {
     }
 }
 
+namespace {
+TGridExporter& exporter() {
+    static TGridExporter e;
+    return e;
+}
+} // namespace
+
+void SetGridExporter(TGridExporter e) {
+    exporter() = std::move(e);
+}
+
+const TGridExporter& GridExporter() {
+    return exporter();
+}
+
 void OpenActionLogViewer(QWidget* parent, int highestCode, int lowestCode, std::int64_t masterId) {
     TfrmActionLogViewer window(parent, highestCode, lowestCode, masterId);
     window.exec();

@@ -3,7 +3,9 @@
 // action-log viewer. The main window opens them through these two functions only.
 
 #include <cstdint>
+#include <functional>
 
+class QTableView;
 class QWidget;
 
 namespace vendaria {
@@ -16,5 +18,11 @@ void OpenUserRightsWindow(QWidget* parent);
 // codes lowestCode..highestCode (0 = no limit) and, when masterId is not 0, to the
 // actions logged for that master record.
 void OpenActionLogViewer(QWidget* parent, int highestCode, int lowestCode, std::int64_t masterId);
+
+// How the viewer exports its grid: the export windows sit above the shell, and the program's
+// wiring installs them. Without one the export button is disabled.
+using TGridExporter = std::function<void(QTableView& grid, QWidget* parent)>;
+void SetGridExporter(TGridExporter exporter);
+const TGridExporter& GridExporter();
 
 } // namespace vendaria

@@ -3,7 +3,7 @@
 #include "platform/login/LoginDialog.h"
 
 #include "LoginTestFolder.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginFolder.h"
 #include "platform/login/PasswordChangeDialog.h"
 
 #include <QLabel>

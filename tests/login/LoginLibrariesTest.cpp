@@ -4,8 +4,8 @@
 
 #include "LoginTestFolder.h"
 #include "foundation/Cp1251.h"
-#include "platform/login/LoginExports.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
 
 #include <QApplication>

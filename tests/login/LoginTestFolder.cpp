@@ -2,8 +2,8 @@
 
 #include "platform/login/BackendConfig.h"
 #include "platform/login/LoginDatabases.h"
-#include "platform/login/LoginExports.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginUsers.h"
 #include "platform/login/PasswordHash.h"
 

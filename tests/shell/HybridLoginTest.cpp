@@ -2,9 +2,9 @@
 // present, silent login filling the login record, the fixed accounts, wrong passwords and
 // missing files, and the cash desk's application checks.
 
-#include "platform/login/FixedAccounts.h"
-#include "platform/login/LoginExports.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/FixedAccounts.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 #include "shell/HybridLogin.h"
 #include "tests/login/LoginTestFolder.h"
 

@@ -3,7 +3,7 @@
 
 #include "data/SimpleManager.h"
 #include "platform/login/LoginDatabases.h"
-#include "platform/login/LoginFolder.h"
+#include "shell/login/LoginFolder.h"
 #include "shell/HybridLogin.h"
 #include "tests/login/LoginTestFolder.h"
 #include "tests/support/SchemaDatabaseTest.h"

@@ -11,7 +11,7 @@
 #include "search/blanks/TfrmWrdFieldDlg.h"
 #include "search/blanks/TfrmeBlanks.h"
 #include "search/docx/DocxPackage.h"
-#include "search/fill/DocumentFiles.h"
+#include "search/blanks/DocumentFiles.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"

@@ -9,10 +9,12 @@
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleMemData.h"
+#include "search/export/TfrmSaveRep.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
 #include "shell/windows/TfrmActionLogViewer.h"
+#include "shell/windows/Windows.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
 #include <QApplication>
@@ -178,6 +180,8 @@ TEST_P(ActionLogViewer, DateFilterLimitsTheDaysAndRowsComeSortedByDate) {
 }
 
 TEST_P(ActionLogViewer, ExportButtonOpensTheColumnChoice) {
+    SetGridExporter(
+        [](QTableView& grid, QWidget* parent) { ExportDBGrid(grid, parent); }); // as the program wires it
     TfrmActionLogViewer w(nullptr, 0, 0, 0);
     QString shown;
     QTimer::singleShot(0, [&shown] {

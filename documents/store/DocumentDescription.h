@@ -1,0 +1,72 @@
+#pragma once
+// TDocumentDescription: everything the document store needs to know of one register's documents:
+// its table and columns, the code list of its types with their counters, the action codes
+// and access levels of each operation, the history snapshot, and the texts its refusals
+// carry. One value per register, the one source of these facts; the register window's
+// description holds it beside what the window varies.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vendaria {
+
+// Action codes of the catalogue; 0: the register has no such operation.
+struct TDocumentActions {
+    int added = 0;
+    int changed = 0;
+    int printed = 0;
+    int terminated = 0;
+    int restored = 0;
+    int deleted = 0;
+    int viewed = 0;
+};
+
+// Minimum access levels (6 strongest .. 9) of each operation.
+struct TDocumentLevels {
+    int view = 9;
+    int save = 8;
+    int terminate = 8;
+    int erase = 6;
+};
+
+// The texts of the store's refusals (UTF-8, exactly as the clerks see them).
+struct TDocumentTexts {
+    std::string changeDeleted;    // terminating or restoring a deleted document
+    std::string changeTerminated; // deleting or undeleting a terminated document
+    std::string hasPayments = "Документа не може да бъде изтрит, има направени плащания по него!!!";
+    std::string typeMissing; // the type's text is empty
+    std::string notFound = "Документът не е намерен!";
+};
+
+struct TDocumentDescription {
+    std::string table;         // "LICENSES"
+    std::string keyColumn;     // "L_ID"
+    std::string keyGenerator;  // "L_ID_GEN"
+    std::string numberColumn;  // "L_NO"; empty: the register numbers nothing
+    std::string dateColumn;    // the issue date, "L_DATASTART"
+    std::string endDateColumn; // the end of the term, "L_DATAEND"; empty: no term
+    // The type of the document: its column, its code list and that list's counter link. An
+    // empty list: the register has no typed counter.
+    std::string typeColumn;        // "L_KIND"
+    std::string typeList;          // "LCSTYPE_NOM"
+    std::string typeCounterColumn; // "LT_NUMKIND"
+    std::string typeKeyColumn;     // "LT_ID"
+    std::string typeTextColumn;    // "LT_TEXT"
+    std::string holderColumn;      // "L_FIRM"
+    std::string siteColumn;        // "L_OBJ"
+    std::string noticeColumn;      // "L_NOTICE"; empty: no link to a notice
+    std::string breakDateColumn;   // "L_DTBREAK"; empty: no termination
+    std::string breakReasonColumn; // "L_DTBREAKREASON"
+    std::string erasedColumn;      // "L_ERASED" ("T"/"F"); empty: no deletion
+    int payType = 0;               // P_TYPE of the document's fees
+    int templateKind = 0;          // kind of its Word templates
+    TDocumentActions actions;
+    TDocumentLevels levels;
+    TDocumentTexts texts;
+    // The history snapshot of one document with the rows it refers to (type 1 added, 2
+    // changed), in a history group; runs inside the save's transaction.
+    std::function<void(std::int64_t key, int type, int group)> saveHistory;
+};
+
+} // namespace vendaria
