@@ -32,7 +32,16 @@ TNumkindContainer& Numkinds() {
     return *g_numkinds;
 }
 
-bool CodeListsLoaded() { return g_nomens != nullptr; }
+bool CodeListsLoaded() {
+    return g_nomens != nullptr;
+}
+
+void ReloadCodeLists() {
+    if (g_nomens)
+        g_nomens->RefreshAll();
+    if (g_numkinds)
+        g_numkinds->Reload();
+}
 
 void ReleaseCodeLists() {
     g_nomens.reset();

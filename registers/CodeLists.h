@@ -13,6 +13,9 @@ void LoadCodeLists();
 TNomens& Nomens();
 TNumkindContainer& Numkinds();
 bool CodeListsLoaded();
+// Reads them again in place (after the windows that change code lists behind them: the merge
+// of duplicates, the code-list editor, the numbering); nothing when they are not loaded.
+void ReloadCodeLists();
 // Drops them (at program end, or when the shared connection changes).
 void ReleaseCodeLists();
 

@@ -2,6 +2,7 @@
 
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "registers/CodeLists.h"
 #include "registers/NumkindContainer.h"
 #include "registers/windows/TNomenEditForm.h"
 #include "registers/windows/TfrmClearDuplicate.h"
@@ -43,6 +44,7 @@ void OpenNomenEditor(QWidget* parent, TNomens& nomens, TNumkindContainer& counte
     try {
         TNomenEditForm window(parent, nomens, counters, listName, showKey);
         window.exec();
+        ReloadCodeLists();
     } catch (const std::exception& e) {
         Prompt().Error(ToQString(e.what()));
     }
@@ -54,6 +56,7 @@ void OpenNumberingWindow(QWidget* parent, TNumkindContainer& counters) {
     try {
         TfrmNomkindNom window(parent, counters, [](int id) { return IsCounterUsed(id); });
         window.exec();
+        ReloadCodeLists();
     } catch (const std::exception& e) {
         Prompt().Error(ToQString(e.what()));
     }

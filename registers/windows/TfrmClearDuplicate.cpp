@@ -2,6 +2,7 @@
 
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "registers/CodeLists.h"
 #include "registers/MergeDuplicates.h"
 #include "registers/RegisterDescriptors.h"
 
@@ -89,6 +90,13 @@ bool TfrmClearDuplicate::Run() {
     }
     if (ok)
         m_status->setText(QStringLiteral("Премахнати записи: %1").arg(removed));
+    // A merged-away value must not resolve to its deleted key in the program's lists.
+    try {
+        ReloadCodeLists();
+    } catch (const std::exception& e) {
+        Prompt().Error(ToQString(e.what()));
+        ok = false;
+    }
     m_working = false;
     btnGO->setEnabled(true);
     m_close->setEnabled(true);

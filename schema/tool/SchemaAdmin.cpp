@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace vendaria {
 
@@ -69,7 +71,8 @@ void seedDemoTemplates(TSimpleDatabase& db, const std::filesystem::path& folder)
         q.ParamByName("B_COMMENT").SetAsString("Всички полета от каталога");
         q.ParamByName("B_TYPE").SetAsInteger(std::stoi(stem.substr(0, dash)));
         q.ParamByName("B_DATA").SetAsBlob(data.str());
-        q.Execute("insert into BLANKS (B_ID, B_NAME, B_COMMENT, B_TYPE, B_DATA) values (:B_ID, :B_NAME, :B_COMMENT, "
+        q.Execute("insert into BLANKS (B_ID, B_NAME, B_COMMENT, B_TYPE, B_DATA) values (:B_ID, :B_NAME, "
+                  ":B_COMMENT, "
                   ":B_TYPE, :B_DATA)",
                   false);
     }
@@ -193,6 +196,65 @@ void SchemaAdmin::Seed() {
     RunScripts(true);
 }
 
+void GrantProgramRights(TSimpleDatabase& db, const std::vector<std::string>& accounts) {
+    static const std::regex plain("[A-Za-z][A-Za-z0-9_]{0,62}");
+    for (const std::string& account : accounts)
+        if (!std::regex_match(account, plain))
+            throw std::runtime_error("Неприемливо име на акаунт: \"" + account + "\"");
+    if (accounts.empty())
+        return;
+    std::string to;
+    for (const std::string& account : accounts)
+        to += (to.empty() ? "" : ", ") + account;
+    db.EnsureOpen();
+    std::vector<std::string> grants;
+    if (db.Dialect() == dtFirebird) {
+        // Every object of the schema by kind, and what the program needs of it.
+        const std::pair<const char*, const char*> kinds[] = {
+            {"select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0",
+             "all on "},
+            {"select trim(rdb$procedure_name) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0",
+             "execute on procedure "},
+            {"select trim(rdb$function_name) from rdb$functions where coalesce(rdb$system_flag, 0) = 0",
+             "execute on function "},
+            {"select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0",
+             "usage on sequence "},
+            {"select trim(rdb$exception_name) from rdb$exceptions where coalesce(rdb$system_flag, 0) = 0",
+             "usage on exception "}};
+        for (const auto& [catalogue, privilege] : kinds) {
+            auto stmt = db.Connection().prepare(catalogue);
+            stmt->execute();
+            while (stmt->fetch())
+                grants.push_back(std::string("grant ") + privilege + std::string(stmt->getText(0)) + " to " +
+                                 to);
+        }
+    } else {
+        for (const char* schema : {"public", "sv"}) {
+            const std::string s(schema);
+            grants.push_back("grant usage on schema " + s + " to " + to);
+            grants.push_back("grant all on all tables in schema " + s + " to " + to);
+            grants.push_back("grant usage, select, update on all sequences in schema " + s + " to " + to);
+            grants.push_back("grant execute on all functions in schema " + s + " to " + to);
+        }
+    }
+    db.StartTransaction();
+    try {
+        for (const std::string& grant : grants)
+            runDirect(db, grant);
+        db.Commit();
+    } catch (...) {
+        if (db.InTransaction())
+            db.Rollback();
+        throw;
+    }
+}
+
+void SchemaAdmin::Grant(const std::vector<std::string>& accounts) {
+    auto db = Connect();
+    GrantProgramRights(*db, accounts);
+    report("Правата на " + std::to_string(accounts.size()) + " акаунта са дадени.");
+}
+
 SchemaCheck SchemaAdmin::Check() {
     SchemaCheck result;
     auto db = Connect();
@@ -203,7 +265,8 @@ SchemaCheck SchemaAdmin::Check() {
               "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
               "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null"
             : "select upper(c.table_name), upper(c.column_name) from information_schema.columns c "
-              "join information_schema.tables t on t.table_schema = c.table_schema and t.table_name = c.table_name "
+              "join information_schema.tables t on t.table_schema = c.table_schema and t.table_name = "
+              "c.table_name "
               "where c.table_schema = current_schema() and t.table_type = 'BASE TABLE'";
     std::map<std::string, std::set<std::string>> actual;
     {
@@ -244,7 +307,8 @@ SchemaCheck SchemaAdmin::Check() {
     if (result.version.empty())
         result.problems.push_back("липсва версията (системен низ 0)");
     else if (result.version != m_version)
-        result.problems.push_back("версията на базата данни е " + result.version + ", а на програмата " + m_version);
+        result.problems.push_back("версията на базата данни е " + result.version + ", а на програмата " +
+                                  m_version);
     return result;
 }
 

@@ -29,6 +29,11 @@ struct SchemaCheck {
     bool ok() const { return problems.empty(); }
 };
 
+// The same on an open database (the schema's owner connected): grants, on commit, the program's
+// rights to each account. An account name must be a plain identifier (it becomes statement
+// text); anything else is refused before a statement runs.
+void GrantProgramRights(TSimpleDatabase& db, const std::vector<std::string>& accounts);
+
 class SchemaAdmin {
 public:
     using Progress = std::function<void(const std::string& message)>;
@@ -45,6 +50,9 @@ public:
     // Seeds a database that has the structure but no seed yet.
     void Seed();
     SchemaCheck Check();
+    // Gives the program's database accounts what the program uses: every table, procedure,
+    // function, generator or sequence and exception of the schema. The accounts must exist.
+    void Grant(const std::vector<std::string>& accounts);
     // A connected database object on the target.
     std::unique_ptr<TSimpleDatabase> Connect(const std::string& databaseName = {}) const;
 

@@ -56,7 +56,8 @@ std::vector<SchemaStatement> SplitSchemaScript(std::string_view script, const st
     size_t pos = 0;
     while (pos <= script.size()) {
         size_t end = script.find('\n', pos);
-        std::string_view line = script.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view line =
+            script.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         ++lineNo;
         if (trim(line) == "/") {
             if (!onlyComments(current))
@@ -74,8 +75,7 @@ std::vector<SchemaStatement> SplitSchemaScript(std::string_view script, const st
         pos = end + 1;
     }
     if (!onlyComments(current))
-        throw Exception(fileName + ":" + std::to_string(currentLine) +
-                        ": оператор без завършващ ред \"/\".");
+        throw Exception(fileName + ":" + std::to_string(currentLine) + ": оператор без завършващ ред \"/\".");
     return out;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #ifndef VENDARIA_VERSION
 #define VENDARIA_VERSION "0"
@@ -23,6 +25,7 @@ Commands:
   create    create the database and its tables, functions and seed data
   seed      load the seed data into a database that has the tables but no seed yet
   check     compare the database with the expected tables and the program's version
+  grant     give the program's database accounts (--accounts) the rights the program uses
 
 Options:
   --dialect firebird|postgre   the server kind (default firebird)
@@ -32,6 +35,7 @@ Options:
   --user NAME                  user name (Firebird embedded: SYSDBA by default)
   --password TEXT              password (or the environment variable VENDARIA_DB_PASSWORD)
   --schema-dir DIR             folder of the schema scripts (default: found automatically)
+  --accounts A,B               grant: the accounts (existing users or roles of the server)
   --replace                    create: drop an existing database of that name first
   --no-seed                    create: tables and functions only
   --quiet                      print only errors and the result
@@ -64,8 +68,8 @@ int main(int argc, char* argv[]) {
         } else if (arg == "--quiet") {
             quiet = true;
         } else if (arg.rfind("--", 0) == 0) {
-            static const char* const withValue[] = {"--dialect", "--database", "--host",      "--port",
-                                                    "--user",    "--password", "--schema-dir"};
+            static const char* const withValue[] = {"--dialect", "--database", "--host",       "--port",
+                                                    "--user",    "--password", "--schema-dir", "--accounts"};
             bool known = false;
             for (const char* name : withValue)
                 known = known || arg == name;
@@ -80,7 +84,7 @@ int main(int argc, char* argv[]) {
             return usageError("unexpected argument " + arg);
         }
     }
-    if (command != "create" && command != "seed" && command != "check")
+    if (command != "create" && command != "seed" && command != "check" && command != "grant")
         return usageError(command.empty() ? "no command given" : "unknown command " + command);
 
     DatabaseTarget target;
@@ -99,26 +103,39 @@ int main(int argc, char* argv[]) {
             return usageError("--port must be a number from 1 to 65535");
         target.port = static_cast<int>(port);
     }
-    target.user = options.count("--user") ? options["--user"] : (target.dialect == dtFirebird ? "SYSDBA" : "");
+    target.user =
+        options.count("--user") ? options["--user"] : (target.dialect == dtFirebird ? "SYSDBA" : "");
     if (options.count("--password"))
         target.password = options["--password"];
     else if (const char* env = std::getenv("VENDARIA_DB_PASSWORD"))
         target.password = env;
 
     try {
-        std::filesystem::path root =
-            options.count("--schema-dir") ? std::filesystem::path(options["--schema-dir"]) : DefaultSchemaRoot();
+        std::filesystem::path root = options.count("--schema-dir")
+                                         ? std::filesystem::path(options["--schema-dir"])
+                                         : DefaultSchemaRoot();
         SchemaAdmin admin(target, root, VENDARIA_VERSION);
         if (!quiet)
             admin.SetProgress([](const std::string& message) { std::cout << message << std::endl; });
         auto started = std::chrono::steady_clock::now();
         if (command == "create") {
             admin.Create(replace, seed);
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("Базата данни %s е създадена за %.2f s.\n", target.database.c_str(), seconds);
         } else if (command == "seed") {
             admin.Seed();
             std::printf("Началните данни са заредени.\n");
+        } else if (command == "grant") {
+            std::vector<std::string> accounts;
+            std::stringstream list(options["--accounts"]);
+            for (std::string account; std::getline(list, account, ',');)
+                if (!account.empty())
+                    accounts.push_back(account);
+            if (accounts.empty())
+                return usageError("grant needs --accounts");
+            admin.Grant(accounts);
+            std::printf("Правата са дадени.\n");
         }
         if (command == "check" || command == "create") {
             SchemaCheck check = admin.Check();
@@ -128,7 +145,8 @@ int main(int argc, char* argv[]) {
                 std::printf("Проверката откри %zu несъответствия.\n", check.problems.size());
                 return 1;
             }
-            std::printf("Проверката е успешна: версия %s, всички таблици са налице.\n", check.version.c_str());
+            std::printf("Проверката е успешна: версия %s, всички таблици са налице.\n",
+                        check.version.c_str());
         }
         return 0;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleMemData.h"
+#include "registers/CodeLists.h"
 #include "registers/Nomenclature.h"
 #include "registers/NumkindContainer.h"
 #include "registers/windows/TNomenEditForm.h"
@@ -231,6 +232,8 @@ TEST_P(RegisterWindows, DuplicatesAreMergedFromTheWindow) {
     exec("insert into UL_KL (UL_ID, UL_TEXT) values (1, \"ул. Шипка\")");
     exec("insert into UL_KL (UL_ID, UL_TEXT) values (2, \"УЛ ШИПКА\")");
 
+    LoadCodeLists(); // the program's lists, loaded before the merge
+    ASSERT_GE(Nomens().Nomen("CITY_KL").RowOfKey(2), 0);
     TfrmClearDuplicate w;
     ASSERT_EQ(w.RegisterList()->count(), 13);
     EXPECT_EQ(w.RegisterList()->item(0)->text(), QStringLiteral("Населени места"));
@@ -239,6 +242,10 @@ TEST_P(RegisterWindows, DuplicatesAreMergedFromTheWindow) {
     EXPECT_TRUE(w.Run());
     EXPECT_TRUE(w.OkButton()->isEnabled());
     EXPECT_EQ(texts("select CK_ID from CITY_KL order by CK_ID"), (Texts{"1", "3"}));
+    // Without a restart the lists no longer hold the merged-away key.
+    EXPECT_EQ(Nomens().Nomen("CITY_KL").RowOfKey(2), -1);
+    EXPECT_GE(Nomens().Nomen("CITY_KL").RowOfKey(1), 0);
+    ReleaseCodeLists();
     EXPECT_EQ(texts("select count(*) from UL_KL"), Texts{"2"}); // not checked
     EXPECT_EQ(prompt.Calls().size(), 0u);
 }
