@@ -88,8 +88,11 @@ std::string TTaxInfoSync::SyncTaxInfo(const TTaxInfo& info) {
     try {
         db.StartTransaction(IsolationLevel::ReadCommitted);
 
-        TSimpleTable& read = m_manager->NewTable("payment");
-        TSimpleRelease releaseRead(read);
+        // The two table objects stay with the manager from call to call, so their statements
+        // are prepared once per connection rather than once per call; each call starts them empty.
+        TSimpleTable& read = m_manager->Table(kReadTable);
+        read.Clear();
+        read.SetTableName("payment");
         read.TableParam("p_toid").SetAsInteger(info.TaxOrderId);
         read.Open();
         if (read.IsEmpty() || read.FieldByName("P_TOID").IsNull() ||
@@ -114,8 +117,9 @@ std::string TTaxInfoSync::SyncTaxInfo(const TTaxInfo& info) {
             }
         }
 
-        TSimpleTable& write = m_manager->NewTable("payment");
-        TSimpleRelease releaseWrite(write);
+        TSimpleTable& write = m_manager->Table(kWriteTable);
+        write.Clear();
+        write.SetTableName("payment");
         // An annulment leaves the invoice data of an earlier payment alone: a value that
         // comes empty or zero with it is not written.
         const bool keepEmpty = info.Annulled;

@@ -28,6 +28,9 @@ struct TTaxInfo {
 class TTaxInfoSync {
 public:
     static constexpr std::size_t kInfoLength = 250;
+    // The manager's table objects on PAYMENT: the order's rows read, and their update.
+    static constexpr const char* kReadTable = "payment_sync_read";
+    static constexpr const char* kWriteTable = "payment_sync_write";
     static constexpr const char* kNotInitialised =
         "Библиотеката не е инициализирана: първо се извиква InitSyncDLL!!!";
     static constexpr const char* kWrongVersion = "Incorrect database version!!!";
