@@ -5,8 +5,10 @@
  * opened by the embedded engine (an address without host). The rows are set up and checked
  * through the Firebird client library directly.
  *
- *   sync_test LIBRARY DBADMIN            every case on both databases
- *   sync_test LIBRARY DBADMIN lifecycle  only the load/init/free lifecycle (for valgrind)
+ *   sync_test LIBRARY DBADMIN [FBSERVER]  every case on both databases; with the path of
+ *                                         scripts/fbserver also a server stopped and started
+ *                                         again between calls (SIGPIPE left at its default)
+ *   sync_test LIBRARY DBADMIN lifecycle   only the load/init/free lifecycle (for valgrind)
  *
  * Without VENDARIA_TEST_FB the server cases are left out (with CI=true they fail instead).
  */
@@ -393,6 +395,49 @@ static void casesOnDatabase(const struct Target* t) {
     freeSync();
 }
 
+/* Runs scripts/fbserver stop or start for the server the test uses. */
+static void fbserver(const char* script, const char* command, const struct Target* t) {
+    char dir[900];
+    snprintf(dir, sizeof dir, "%s", t->path);
+    *strrchr(dir, '/') = '\0'; /* the data folder ... */
+    *strrchr(dir, '/') = '\0'; /* ... in the server's folder */
+    setenv("VENDARIA_FB_DIR", dir, 1);
+    setenv("VENDARIA_FB_PORT", t->port, 1);
+    setenv("VENDARIA_FB_PASSWORD", t->password, 1);
+    char* argv[] = {(char*)script, (char*)command, NULL};
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(127);
+        execv(script, argv);
+        _exit(127);
+    }
+    int result = 0;
+    waitpid(pid, &result, 0);
+    if (!WIFEXITED(result) || WEXITSTATUS(result) != 0) {
+        fprintf(stderr, "%s %s failed\n", script, command);
+        exit(1);
+    }
+}
+
+/* The server goes away between calls and comes back: messages meanwhile, no signal, then work. */
+static void casesServerRestart(const char* script, const struct Target* t) {
+    target = t->name;
+    check(strcmp(init(t->address, t->user, t->password), "") == 0, "InitSyncDLL before the restart");
+    fbserver(script, "stop", t);
+    check(report(101, "0000000042", 0, 120.5, 24.1, 1.5, 45000.5, 42)[0] != '\0',
+          "with the server stopped SyncTaxInfoProc answers a message: %s", message);
+    check(report(101, "0000000042", 0, 120.5, 24.1, 1.5, 45000.5, 42)[0] != '\0', "and again: %s", message);
+    check(testDb() == 0, "TestDB false with the server stopped");
+    fbserver(script, "start", t);
+    attach(t->clientPath, t->user, t->password);
+    check(testDb() == 1, "TestDB true after the restart");
+    check(strcmp(report(101, "0000000043", 0, 120.5, 24.1, 1.5, 45000.5, 43), "") == 0,
+          "SyncTaxInfoProc works after the restart: '%s'", message);
+    check(strcmp(column("p_invoiceid", 1, 1), "43") == 0, "written after the restart");
+    freeSync();
+}
+
 /* Load, initialise, use, free and unload twice, with every misuse on the way. */
 static void lifecycle(const char* path, const struct Target* t) {
     for (int round = 0; round < 2; ++round) {
@@ -419,12 +464,13 @@ static void dropDatabase(const struct Target* t) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: %s LIBRARY DBADMIN [lifecycle]\n", argv[0]);
+        fprintf(stderr, "usage: %s LIBRARY DBADMIN [lifecycle|FBSERVER]\n", argv[0]);
         return 2;
     }
     const char* libraryPath = argv[1];
     const char* dbadmin = argv[2];
     const int onlyLifecycle = argc > 3 && strcmp(argv[3], "lifecycle") == 0;
+    const char* serverScript = argc > 3 && !onlyLifecycle ? argv[3] : NULL;
 
     struct Target targets[2];
     int count = 0;
@@ -484,6 +530,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             attach(targets[i].clientPath, targets[i].user, targets[i].password);
             casesOnDatabase(&targets[i]);
+            if (&targets[i] == s && serverScript) {
+                isc_detach_database(status, &db);
+                casesServerRestart(serverScript, s); /* attaches again */
+            }
             isc_detach_database(status, &db);
         }
         freeSync();
