@@ -226,6 +226,9 @@ void TSimpleDatabase::EnsureOpen() {
     if (m_connection->isOpen())
         return;
     m_connection->open();
+    // Closing freed every statement prepared on the connection: to the query objects the
+    // reopened one is a new connection (they prepare again).
+    ++m_generation;
     ApplySessionVariables();
 }
 

@@ -1,8 +1,11 @@
 // tillbox: the stand-in cash desk's control tool. Pays and annuls tax orders as a cashier
-// would, and lists them. Works on the same state file as the library.
+// would, and lists them. Works on the same state file as the library. A payment or annulment
+// is then pushed into the registers' database through the synchronisation library, as the
+// cash-desk system does (see TillboxSync.h).
 
 #include "platform/tillbox/TillboxFees.h"
 #include "platform/tillbox/TillboxStore.h"
+#include "platform/tillbox/TillboxSync.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,6 +31,10 @@ Commands:
         with the fee's VAT share of the amount
   annul ORDER [--reason TEXT]
         annuls an open or paid tax order
+        After pay and annul the outcome is written into the registers' database through
+        libVendariaKSynDLL.so when FOLDER/tillbox-sync.ini names the database ([Sync] Database,
+        User, Password or $VENDARIA_SYNC_PASSWORD, Library); exit status 3 when that fails
+        (the cash desk keeps the change).
   list  prints every tax order: id, state, paid, document, fee, amount, invoice id and numbers,
         text
   --help
@@ -63,6 +70,28 @@ std::filesystem::path toolFolder(const char* argv0) {
     if (ec)
         self = std::filesystem::absolute(argv0);
     return self.parent_path();
+}
+
+// Writes the order's outcome into the registers' database when one is configured; returns
+// the exit status (3 when the library answered an error).
+int pushToRegisters(const std::filesystem::path& folder, const char* argv0, const Order& order,
+                    bool annulled) {
+    try {
+        TTillboxSync sync(folder, toolFolder(argv0));
+        if (!sync.Configured()) {
+            std::cout << "not written to the registers' database (no Database in " << TTillboxSync::kFileName
+                      << ")\n";
+            return 0;
+        }
+        sync.Push(order, annulled);
+    } catch (const std::exception& e) {
+        std::cerr
+            << "tillbox: the cash desk keeps the change, but it was not written to the registers' database: "
+            << e.what() << "\n";
+        return 3;
+    }
+    std::cout << "written to the registers' database\n";
+    return 0;
 }
 
 // Why a state change was refused.
@@ -132,11 +161,13 @@ int main(int argc, char** argv) {
             if (!store.Pay(id, invoice, nowDays(), vat, interest))
                 throw ETillbox(refusal(store, id, "paid"));
             std::cout << "paid " << id << " invoice " << store.FindOrder(id)->InvoiceId << "\n";
+            return pushToRegisters(folder, argv[0], *store.FindOrder(id), false);
         } else if (command == "annul") {
             const int id = parseId(positional[1]);
             if (!store.Annul(id, reason))
                 throw ETillbox(refusal(store, id, "annulled"));
             std::cout << "annulled " << id << "\n";
+            return pushToRegisters(folder, argv[0], *store.FindOrder(id), true);
         } else if (command == "list") {
             for (const Order& o : store.Orders()) {
                 char amount[32];
