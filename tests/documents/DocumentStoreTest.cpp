@@ -7,6 +7,7 @@
 #include "documents/store/DocumentStore.h"
 
 #include "controls/ComboBoxNew.h"
+#include "controls/DBHintGrid.h"
 #include "controls/SLDateTimePicker.h"
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
@@ -318,8 +319,8 @@ TEST_P(DocumentStoreTest, ProgramAccountsSaveWithCounterNumbers) {
     EXPECT_EQ(numbers, (Strings{"РТ-42", "РТ-43"}));
 }
 
-// "Подобни разрешителни": a cancel stops the save; "Запис като нов" saves.
-TEST_P(DocumentStoreTest, CancelledSimilarPermitIsNotSaved) {
+// The save paths that ask: a "No" or a cancel stops the save, only going on saves.
+TEST_P(DocumentStoreTest, EveryCancelStopsTheSave) {
     prepare(registers().front());
     SqlExec(
         "insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_KIND, L_ERASED) values (900, 1, 1, "
@@ -327,32 +328,48 @@ TEST_P(DocumentStoreTest, CancelledSimilarPermitIsNotSaved) {
     std::unique_ptr<TfrmRegister> w(CreatePermitsWindow(nullptr));
     w->Init(0);
     auto& f = dynamic_cast<TfrmeLicence&>(*w->AddFrame());
-    auto fill = [&] {
+    struct Case {
+        const char* what;
+        int confirm; // the answer to "Вече има разрешително с подобен номер!!!"
+        const char* button; // pressed in "Подобни разрешителни" (nullptr: not shown)
+        bool saved;
+    };
+    const Case cases[] = {
+        {"no to the similar number", mrNo, nullptr, false},
+        {"similar permits cancelled", mrYes, "cancel", false},
+        {"a similar permit chosen", mrYes, "ok", false},
+        {"saved as new", mrYes, "new", true},
+    };
+    int rows = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         f.frmeDealerQuick1->SetDealer(QStringLiteral("Алфа ООД (121212121)"), 1);
         f.frmeObject1->Load(1);
         f.frmeObject1->SetReadOnlyRecord(true);
         f.cbLcsType->SetIdx(1);
         f.edLicNum->setText(QStringLiteral("З-1"));
         f.dtpLicDateFrom->SetDate(QDate(2024, 3, 1));
-    };
-    auto answerList = [](const char* button) {
-        QTimer::singleShot(0, [button] {
-            auto* list = qobject_cast<TfrmSearch*>(QApplication::activeModalWidget());
-            ASSERT_NE(list, nullptr);
-            EXPECT_EQ(list->windowTitle(), QStringLiteral("Подобни разрешителни"));
-            (button == std::string("cancel") ? list->CancelButton() : list->NewButton())->click();
-        });
-    };
-    fill();
-    prompt.AnswerMessage(mrYes); // "Вече има разрешително с подобен номер!!!"
-    answerList("cancel");
-    EXPECT_EQ(w->AddNew(), 0);
-    EXPECT_EQ(SqlOne("select count(*) from LICENSES"), "1");
-
-    prompt.AnswerMessage(mrYes);
-    answerList("new");
-    EXPECT_GT(w->AddNew(), 0);
-    EXPECT_EQ(SqlOne("select count(*) from LICENSES"), "2");
+        prompt.AnswerMessage(c.confirm);
+        bool listShown = false;
+        if (c.button)
+            QTimer::singleShot(0, [&listShown, button = std::string(c.button)] {
+                auto* list = qobject_cast<TfrmSearch*>(QApplication::activeModalWidget());
+                ASSERT_NE(list, nullptr);
+                listShown = true;
+                EXPECT_EQ(list->windowTitle(), QStringLiteral("Подобни разрешителни"));
+                list->Grid()->setFocus();
+                (button == "cancel" ? list->CancelButton()
+                 : button == "ok"   ? list->OkButton()
+                                    : list->NewButton())
+                    ->click();
+            });
+        const int key = w->AddNew();
+        EXPECT_EQ(key > 0, c.saved);
+        EXPECT_EQ(listShown, c.button != nullptr);
+        rows += c.saved ? 1 : 0;
+        EXPECT_EQ(SqlOne("select count(*) from LICENSES"), std::to_string(rows));
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
