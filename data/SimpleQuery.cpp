@@ -245,9 +245,11 @@ TSimpleQuery* TSimpleQuery::ExecuteWith(const std::string& statement, bool open,
         FillQueryParams(values, keys);
         prepare(translated);
         return run(open);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
         m_active = false;
         m_database->MarkForRebuild();
+        if (e.connectionLost() && m_database->TransactionDepth() > 0)
+            m_database->failInTransaction(e);
         throw;
     }
 }
@@ -256,8 +258,14 @@ TSimpleQuery* TSimpleQuery::run(bool open) {
     m_stmt->clearBindings();
     for (size_t i = 0; i < m_positionNames.size(); ++i) {
         TSimpleParam* p = m_statementParams.FindParam(m_positionNames[i]);
-        if (p && p->Bound())
-            m_stmt->bind(i, p->GetValue());
+        if (p && p->Bound()) {
+            try {
+                m_stmt->bind(i, p->GetValue());
+            } catch (const EBoundText& e) {
+                // The driver knows the position; the message names the field.
+                throw EBoundText(m_positionNames[i] + ": " + e.what(), e.index(), e.limit());
+            }
+        }
     }
     m_stmt->execute();
     m_rowsFetched = 0;
@@ -282,9 +290,11 @@ TSimpleQuery* TSimpleQuery::Next() {
     if (m_hasRow) {
         try {
             m_hasRow = m_stmt->fetch();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
             m_hasRow = false;
             m_database->MarkForRebuild();
+            if (e.connectionLost() && m_database->TransactionDepth() > 0)
+                m_database->failInTransaction(e);
             throw;
         }
         if (m_hasRow)

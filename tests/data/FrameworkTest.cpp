@@ -269,6 +269,88 @@ TEST_F(Framework, LostTransactionDoesNotLeaveTheCounterStanding) {
     EXPECT_EQ(db.TransactionDepth(), 1);
 }
 
+// A connection checks itself before it is used outside a transaction: what it knows at once
+// every time, a round trip only after it was idle. A dead one is rebuilt and the statement
+// runs on the new connection, so the first operation after a server restart succeeds.
+TEST_F(Framework, ConnectionsCheckThemselvesBeforeUse) {
+    const auto interval = TSimpleDatabase::IdleCheckInterval();
+    TSimpleManager manager(dtPostgre);
+    TSimpleQuery& q = manager.NewQuery();
+    ASSERT_TRUE(manager.Database().Connect());
+    TSimpleDatabase::SetIdleCheckInterval(std::chrono::hours(1));
+    q.Execute("update T set A = 1", false);
+    EXPECT_EQ(log.pings, 0); // busy: no round trip
+    TSimpleDatabase::SetIdleCheckInterval(std::chrono::milliseconds(0));
+    q.Execute("update T set A = 2", false);
+    EXPECT_EQ(log.pings, 1); // idle: one round trip before the statement
+    EXPECT_EQ(log.connectionsMade, 1);
+
+    log.dead = true; // the server restarted while the program waited
+    EXPECT_NO_THROW(q.Execute("update T set A = 3", false));
+    EXPECT_EQ(log.connectionsMade, 2);
+    log.dead = true;
+    EXPECT_NO_THROW(manager.Database().StartTransaction());
+    EXPECT_EQ(log.connectionsMade, 3);
+    // Inside a transaction nothing is replaced: the transaction fails instead.
+    log.failNextExecuteLost = true;
+    try {
+        q.Execute("update T set A = 4", false);
+        ADD_FAILURE() << "a lost connection inside a transaction must fail it";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_NE(std::string(e.what()).find("Нищо не е записано"), std::string::npos) << e.what();
+    }
+    manager.Database().Rollback();
+    EXPECT_NO_THROW(q.Execute("update T set A = 5", false));
+    EXPECT_EQ(log.connectionsMade, 4);
+    TSimpleDatabase::SetIdleCheckInterval(interval);
+}
+
+// A scope whose server transaction vanished under it (connection closed or lost) committed
+// nothing: its Commit fails instead of returning a code that reads as done.
+TEST_F(Framework, AScopeWhoseTransactionVanishedDoesNotCommit) {
+    TSimpleDatabase db(dtFirebird);
+    auto scope = db.BeginScope();
+    db.Connection().close();
+    try {
+        scope->Commit();
+        ADD_FAILURE() << "a vanished transaction passed for a commit";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("Нищо не е записано"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db.TransactionDepth(), 0);
+}
+
+// Work after the commit runs only once the outermost transaction committed, never when it
+// rolled back; its failure leaves the save saved and comes back as "saved, but ...".
+TEST_F(Framework, AfterCommitWorkFollowsTheOutermostCommit) {
+    TSimpleDatabase db(dtFirebird);
+    std::vector<std::string> order;
+    TSaveOutcome outcome = RunInTransaction(db, [&] {
+        TSaveOutcome inner = RunInTransaction(
+            db, [&] { order.push_back("inner work"); }, [&] { order.push_back("inner after"); });
+        EXPECT_FALSE(inner.committed); // joined: the outer commit decides
+        db.AfterCommit([&] {
+            EXPECT_EQ(log.count("commit"), 1);
+            order.push_back("after");
+            throw ESimpleDatabase("read back failed");
+        });
+        order.push_back("outer work");
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"inner work", "outer work", "inner after", "after"}));
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_FALSE(outcome.Clean());
+    EXPECT_NE(outcome.Message().find("Записът е направен, но"), std::string::npos);
+    EXPECT_NE(outcome.Message().find("read back failed"), std::string::npos);
+
+    order.clear();
+    EXPECT_THROW(RunInTransaction(
+                     db, [&] { throw ESimpleDatabase("save failed"); }, [&] { order.push_back("after"); }),
+                 ESimpleDatabase);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(RunInTransaction(db, [] {}).Clean()); // nothing left over from before
+}
+
 TEST_F(Framework, DriverParametersPerDialect) {
     TSimpleDatabase fb(dtFirebird);
     EXPECT_EQ(fb.Params().value("SQLDialect"), "3"); // as created...
