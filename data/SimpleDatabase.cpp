@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 namespace vendaria {
 
@@ -317,9 +318,15 @@ void TSimpleDatabase::StartTransaction(IsolationLevel level) {
     m_isolation = level;
     try {
         m_connection->startTransaction(level);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
         MarkForRebuild();
-        throw;
+        if (!e.connectionLost())
+            throw;
+        // Lost between the check and the start: nothing had begun, so a new connection
+        // takes over once.
+        RebuildConnection();
+        EnsureOpen();
+        m_connection->startTransaction(level);
     }
     m_depth = 1;
     m_rollbackPending = false;
@@ -609,12 +616,18 @@ TSaveOutcome RunInTransaction(TSimpleDatabase& db, const std::function<void()>& 
     const bool outermost = db.TransactionDepth() == 0;
     if (outermost)
         db.TakeAfterCommitFailures(); // left by a commit outside any unit of work
-    {
+    try {
         TSimpleTransactionScope scope(db);
         work();
         if (afterCommit)
             db.AfterCommit(afterCommit);
         scope.Commit();
+    } catch (const EDatabaseError& e) {
+        // A connection lost anywhere in the unit (also a second connection it used) rolled
+        // the whole unit back: say so, once.
+        if (!outermost || !e.connectionLost() || std::string_view(e.what()).starts_with(kLostInTransaction))
+            throw;
+        throw EDatabaseError(std::string(kLostInTransaction) + "\n" + e.what(), true, e.sqlState(), e.code());
     }
     TSaveOutcome outcome;
     outcome.committed = outermost;

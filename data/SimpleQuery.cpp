@@ -212,11 +212,22 @@ TSimpleQuery* TSimpleQuery::Execute(const std::string& statement, bool open) {
 }
 
 void TSimpleQuery::prepare(const TranslatedSql& translated) {
-    DriverConnection& conn = m_database->Connection();
-    if (m_stmt && m_preparedGeneration == m_database->ConnectionGeneration() && m_preparedText == translated.text)
+    if (m_stmt && m_preparedGeneration == m_database->ConnectionGeneration() &&
+        m_preparedText == translated.text)
         return; // same statement on the same connection: reuse the prepared one
     m_stmt.reset();
-    m_stmt = conn.prepare(translated.text);
+    try {
+        m_stmt = m_database->Connection().prepare(translated.text);
+    } catch (const EDatabaseError& e) {
+        // Preparing changes nothing on the server: outside a transaction a connection lost
+        // since its check is replaced and the statement prepared again, once.
+        if (!e.connectionLost() || m_database->TransactionDepth() > 0)
+            throw;
+        m_database->MarkForRebuild();
+        m_database->RebuildConnection();
+        m_database->EnsureOpen();
+        m_stmt = m_database->Connection().prepare(translated.text);
+    }
     m_preparedText = translated.text;
     m_preparedGeneration = m_database->ConnectionGeneration();
     m_positionNames = translated.paramNames;
