@@ -257,6 +257,7 @@ void TSimpleDatabase::EnsureOpen() {
     if (m_connection->isOpen())
         return;
     m_connection->open();
+    m_lastUse = std::chrono::steady_clock::now(); // just opened: no round trip needed to trust it
     ApplySessionVariables();
 }
 
