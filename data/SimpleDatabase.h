@@ -57,13 +57,14 @@ public:
     void EnsureOpen();
     void RebuildConnection();
     void MarkForRebuild() { m_rebuildPending = true; }
+    bool RebuildPending() const { return m_rebuildPending; }
     // Before each use outside a transaction the connection checks itself: what this side
     // knows at once (the server closed it) every time, a round trip to the server after it
-    // was idle for the idle interval. A connection found dead is rebuilt and reopened, so the
-    // first operation after a server restart runs on a fresh connection.
+    // was idle for the idle interval (30 seconds unless set). A connection found dead is
+    // rebuilt and reopened, so the first operation after a server restart runs on a fresh
+    // connection. This holds for every TSimpleDatabase, second connections included.
     static void SetIdleCheckInterval(std::chrono::milliseconds interval);
     static std::chrono::milliseconds IdleCheckInterval();
-    bool RebuildPending() const { return m_rebuildPending; }
 
     // Opens the connection (test: open and close again). Never raises: false and LastError.
     bool Connect(bool test = false);
@@ -202,7 +203,8 @@ std::string SavedButText(const std::vector<std::string>& failures);
 
 // Runs work as one unit: a transaction that joins the caller's, committed at the end; on any
 // exception rolled back and the exception passed on. An inner rollback that undid the whole
-// transaction is a failure (ESimpleInvalidOperation), never reported as saved. afterCommit
+// transaction is a failure (ESimpleInvalidOperation), never reported as saved; so is a
+// connection lost anywhere in the unit, with a message saying nothing was saved. afterCommit
 // (and whatever the work gave to AfterCommit) runs only once the outermost transaction has
 // committed; nothing it does can make the save look failed: its failures come back in the
 // outcome ("saved, but ...").
