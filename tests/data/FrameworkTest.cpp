@@ -3,6 +3,7 @@
 // manager's objects and the debug switch. A scripted driver stands in for the server.
 
 #include "FakeDriver.h"
+#include "data/SecretValues.h"
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
 
@@ -349,6 +350,37 @@ TEST_F(Framework, AfterCommitWorkFollowsTheOutermostCommit) {
                  ESimpleDatabase);
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(RunInTransaction(db, [] {}).Clean()); // nothing left over from before
+}
+
+// A value is secret by what it is: a password-named parameter anywhere, the text of a secret
+// system string (the FTP password) whether its number is a value or a key, nothing else.
+TEST(Secrets, KnownByWhatTheyHold) {
+    struct Case {
+        const char* sql;
+        std::int64_t id; // the system string's number
+        bool idIsKey;
+        bool textSecret;
+    } cases[] = {
+        {"insert into system_strings (sys_str,sys_id) values (:sys_str,:sys_id)", 12, false, true},
+        {"update system_strings set sys_str=:sys_str where ((sys_id = :sys_id))", 12, true, true},
+        {"insert into SYSTEM_STRINGS_HIST (SYS_ID,SYS_STR) values (:SYS_ID,:SYS_STR)", 12, false, true},
+        {"insert into system_strings (sys_str,sys_id) values (:sys_str,:sys_id)", 901, false, false},
+        {"update FIRMS set sys_str=:sys_str where ((sys_id = :sys_id))", 12, true, false},
+    };
+    for (const Case& c : cases) {
+        TSimpleParams values, keys;
+        values.Add("SYS_STR").SetAsString("ftp-secret");
+        values.Add("F_PASSWORD").SetAsString("pw");
+        (c.idIsKey ? keys : values).Add("SYS_ID").SetAsInteger(c.id);
+        std::vector<std::string> names;
+        for (const TSimpleParam* p : secrets::SecretParams(c.sql, &values, &keys))
+            names.push_back(p->Name());
+        std::vector<std::string> expected = c.textSecret ? std::vector<std::string>{"SYS_STR", "F_PASSWORD"}
+                                                         : std::vector<std::string>{"F_PASSWORD"};
+        EXPECT_EQ(names, expected) << c.sql << " " << c.id;
+    }
+    EXPECT_EQ(secrets::Masked("x"), secrets::kMask);
+    EXPECT_EQ(secrets::Masked(""), "");
 }
 
 TEST_F(Framework, DriverParametersPerDialect) {
