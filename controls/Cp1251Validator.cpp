@@ -15,13 +15,33 @@ QString Cp1251WarningText(char32_t character) {
         .arg(QString::fromUcs4(&character, 1), code);
 }
 
+QString ControlCharacterWarningText(char32_t character) {
+    return QStringLiteral("Управляващ знак (код %1) не може да бъде въведен!!!")
+        .arg(static_cast<uint>(character));
+}
+
+namespace {
+// The warning for the first character of the text that cannot be stored: one without a
+// CP1251 form, or a control character other than tab, CR and LF (the database refuses
+// those too). Empty when the text can be stored.
+QString storedTextProblem(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if ((c < 0x20 && c != U'\t' && c != U'\r' && c != U'\n') || c == 0x7F)
+            return ControlCharacterWarningText(c);
+    char32_t bad = 0;
+    if (cp1251::findUnencodable(ToUtf8(text), &bad))
+        return Cp1251WarningText(bad);
+    return {};
+}
+} // namespace
+
 TCp1251Validator::TCp1251Validator(QWidget* control) : QValidator(control), m_control(control) {}
 
 QValidator::State TCp1251Validator::validate(QString& input, int&) const {
-    char32_t bad = 0;
-    if (!cp1251::findUnencodable(ToUtf8(input), &bad))
+    const QString problem = storedTextProblem(input);
+    if (problem.isEmpty())
         return Acceptable;
-    Prompt().FieldWarning(m_control, Cp1251WarningText(bad), QColor(255, 0, 0), 3);
+    Prompt().FieldWarning(m_control, problem, QColor(255, 0, 0), 3);
     return Invalid;
 }
 
@@ -31,10 +51,10 @@ void InstallCp1251Check(QLineEdit* edit) {
 }
 
 bool CheckCp1251(QWidget* control, const QString& text) {
-    char32_t bad = 0;
-    if (!cp1251::findUnencodable(ToUtf8(text), &bad))
+    const QString problem = storedTextProblem(text);
+    if (problem.isEmpty())
         return true;
-    Prompt().FieldWarning(control, Cp1251WarningText(bad), QColor(255, 0, 0), 3);
+    Prompt().FieldWarning(control, problem, QColor(255, 0, 0), 3);
     return false;
 }
 

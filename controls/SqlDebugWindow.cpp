@@ -1,5 +1,7 @@
 #include "controls/SqlDebugWindow.h"
 
+#include "data/SecretValues.h"
+
 #include "controls/QtText.h"
 #include "data/SimpleDatabase.h"
 #include "data/SimpleParam.h"
@@ -76,16 +78,7 @@ bool parseValue(const TSimpleParam& p, const QVariant& cell, Value& out) {
 }
 } // namespace
 
-bool TSqlDebugWindow::IsSecretName(const std::string& name) {
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return std::toupper(c); });
-    static const char* const kMarks[] = {"PASSWORD", "PASSWD", "PWD", "PSW", "SECRET", "PAROLA"};
-    for (const char* mark : kMarks)
-        if (upper.find(mark) != std::string::npos)
-            return true;
-    return upper == "PASS" || upper.ends_with("_PASS");
-}
+bool TSqlDebugWindow::IsSecretName(const std::string& name) { return secrets::IsSecretName(name); }
 
 TSqlDebugWindow::TSqlDebugWindow(const std::string& sql, TSimpleParams* values, TSimpleParams* keys,
                                  QWidget* parent)
@@ -99,6 +92,10 @@ TSqlDebugWindow::TSqlDebugWindow(const std::string& sql, TSimpleParams* values, 
     m_sql->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_sql->installEventFilter(this);
     body->addWidget(m_sql, 3);
+    // Secrets are known by what they hold (a secret system string, a password column), not
+    // only by their parameters' names.
+    for (const TSimpleParam* p : secrets::SecretParams(sql, values, keys))
+        m_secret.insert(p);
     const bool hasValues = values && !values->Empty();
     const bool hasKeys = keys && !keys->Empty();
     if (hasValues || hasKeys) {
@@ -152,7 +149,7 @@ void TSqlDebugWindow::addRow(QTableWidget* grid, TSimpleParam* param) {
     grid->setItem(row, 0, name);
     auto* value = new QTableWidgetItem;
     bool editable = true;
-    if (IsSecretName(param->Name())) {
+    if (m_secret.contains(param)) {
         value->setText(QString::fromLatin1(kMasked));
         editable = false;
     } else if (param->GetDataType() == DataType::Blob || param->GetValue().type() == DataType::Blob) {

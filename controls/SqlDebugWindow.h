@@ -2,10 +2,11 @@
 // The SQL debug window ("МОРВИК Debug"): shows a statement before it runs, with its value and
 // key parameters in two grids. The statement text and the parameter values can be edited;
 // on closing, changed values are written back into the parameters and the edited text is
-// what runs. Values of parameters whose names mark them as secrets (passwords) are shown
-// masked and are never written back.
+// what runs. Values that are secrets (see data/SecretValues: password parameters, the FTP
+// password system string) are shown masked and are never written back.
 
 #include <QDialog>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     QPushButton* m_close;
     QPushButton* m_exit;
     std::vector<Row> m_rows;
+    std::set<const TSimpleParam*> m_secret;
     bool m_applied = false;
 };
 

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 namespace vendaria {
 
 namespace {
 
 std::atomic<bool> g_debug{false};
+std::atomic<long long> g_idleCheckMs{30000};
+
+const char* const kLostInTransaction =
+    "Връзката с базата данни прекъсна по време на записа. Нищо не е записано; опитайте отново.";
 
 std::mutex& hooksMutex() {
     static std::mutex m;
@@ -217,9 +222,35 @@ void TSimpleDatabase::AssignFrom(const TSimpleDatabase& other) {
 }
 
 DriverConnection& TSimpleDatabase::GetConnection() {
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        checkBeforeUse();
         RebuildConnection();
+    }
     return *m_connection;
+}
+
+void TSimpleDatabase::SetIdleCheckInterval(std::chrono::milliseconds interval) {
+    g_idleCheckMs = interval.count();
+}
+
+std::chrono::milliseconds TSimpleDatabase::IdleCheckInterval() {
+    return std::chrono::milliseconds(g_idleCheckMs.load());
+}
+
+void TSimpleDatabase::checkBeforeUse() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_rebuildPending && m_connection->isOpen()) {
+        const bool idle = now - m_lastUse >= IdleCheckInterval();
+        if (!m_connection->alive(idle))
+            MarkForRebuild();
+    }
+    m_lastUse = now;
+}
+
+void TSimpleDatabase::failInTransaction(const EDatabaseError& error) {
+    MarkForRebuild();
+    throw EDatabaseError(std::string(kLostInTransaction) + "\n" + error.what(), true, error.sqlState(),
+                         error.code());
 }
 
 void TSimpleDatabase::EnsureOpen() {
@@ -229,6 +260,7 @@ void TSimpleDatabase::EnsureOpen() {
     // Closing freed every statement prepared on the connection: to the query objects the
     // reopened one is a new connection (they prepare again).
     ++m_generation;
+    m_lastUse = std::chrono::steady_clock::now(); // just opened: no round trip needed to trust it
     ApplySessionVariables();
 }
 
@@ -279,14 +311,26 @@ void TSimpleDatabase::StartTransaction(IsolationLevel level) {
         ++m_depth;
         return;
     }
+    checkBeforeUse();
     RebuildConnection();
-    EnsureOpen();
-    m_isolation = level;
     try {
-        m_connection->startTransaction(level);
+        EnsureOpen();
     } catch (const EDatabaseError&) {
         MarkForRebuild();
         throw;
+    }
+    m_isolation = level;
+    try {
+        m_connection->startTransaction(level);
+    } catch (const EDatabaseError& e) {
+        MarkForRebuild();
+        if (!e.connectionLost())
+            throw;
+        // Lost between the check and the start: nothing had begun, so a new connection
+        // takes over once.
+        RebuildConnection();
+        EnsureOpen();
+        m_connection->startTransaction(level);
     }
     m_depth = 1;
     m_rollbackPending = false;
@@ -311,7 +355,7 @@ int TSimpleDatabase::Commit() {
     try {
         m_connection->commit();
         m_undo.clear();
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
         runUndo();
         // A failed commit leaves nothing open: roll back what the server still holds.
         MarkForRebuild();
@@ -321,8 +365,12 @@ int TSimpleDatabase::Commit() {
         } catch (...) {
             // the connection is being rebuilt anyway
         }
+        if (e.connectionLost())
+            failInTransaction(e);
         throw;
     }
+    m_lastUse = std::chrono::steady_clock::now();
+    runAfterCommit();
     return crCommitted;
 }
 
@@ -341,8 +389,10 @@ void TSimpleDatabase::Rollback() {
         runUndo();
         try {
             m_connection->rollback();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
             MarkForRebuild();
+            if (e.connectionLost())
+                return; // the server dropped the transaction with the connection
             throw;
         }
         return;
@@ -374,7 +424,37 @@ void TSimpleDatabase::OnRollback(std::function<void()> undo) {
         m_undo.push_back(std::move(undo));
 }
 
+void TSimpleDatabase::AfterCommit(std::function<void()> work) {
+    if (!work)
+        return;
+    if (m_depth > 0)
+        m_afterCommit.push_back(std::move(work));
+    else
+        work();
+}
+
+void TSimpleDatabase::runAfterCommit() {
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterCommit);
+    for (const auto& step : work) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            m_afterCommitFailures.emplace_back(e.what());
+        } catch (...) {
+            m_afterCommitFailures.emplace_back("неизвестна грешка");
+        }
+    }
+}
+
+std::vector<std::string> TSimpleDatabase::TakeAfterCommitFailures() {
+    std::vector<std::string> failures;
+    failures.swap(m_afterCommitFailures);
+    return failures;
+}
+
 void TSimpleDatabase::runUndo() {
+    m_afterCommit.clear(); // the transaction they were to follow did not commit
     std::vector<std::function<void()>> undo;
     undo.swap(m_undo);
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
@@ -511,14 +591,53 @@ int TSimpleTransactionScope::Commit() {
     int code = m_db.Commit();
     m_committed = true;
     if (code == crRolledBack)
-        throw ESimpleInvalidOperation("TSimpleTransactionScope.Commit -> Transaction was rollbacked but commit was intended.");
+        throw ESimpleInvalidOperation(
+            "TSimpleTransactionScope.Commit -> Transaction was rollbacked but commit was intended.");
+    // The scope started a transaction: one that is gone by now (the connection was closed or
+    // lost under it) committed nothing, and must not pass for a save.
+    if (code == crNotConnected || code == crNoTransaction) {
+        m_db.Rollback();
+        throw EDatabaseError(kLostInTransaction, true);
+    }
     return code;
 }
 
-void RunInTransaction(TSimpleDatabase& db, const std::function<void()>& work) {
-    TSimpleTransactionScope scope(db);
-    work();
-    scope.Commit();
+std::string SavedButText(const std::vector<std::string>& failures) {
+    if (failures.empty())
+        return {};
+    std::string text = "Записът е направен, но след това възникна грешка:";
+    for (const std::string& failure : failures)
+        text += "\n" + failure;
+    return text;
+}
+
+std::string TSaveOutcome::Message() const {
+    return SavedButText(afterCommitFailures);
+}
+
+TSaveOutcome RunInTransaction(TSimpleDatabase& db, const std::function<void()>& work,
+                              const std::function<void()>& afterCommit) {
+    const bool outermost = db.TransactionDepth() == 0;
+    if (outermost)
+        db.TakeAfterCommitFailures(); // left by a commit outside any unit of work
+    try {
+        TSimpleTransactionScope scope(db);
+        work();
+        if (afterCommit)
+            db.AfterCommit(afterCommit);
+        scope.Commit();
+    } catch (const EDatabaseError& e) {
+        // A connection lost anywhere in the unit (also a second connection it used) rolled
+        // the whole unit back: say so, once.
+        if (!outermost || !e.connectionLost() || std::string_view(e.what()).starts_with(kLostInTransaction))
+            throw;
+        throw EDatabaseError(std::string(kLostInTransaction) + "\n" + e.what(), true, e.sqlState(), e.code());
+    }
+    TSaveOutcome outcome;
+    outcome.committed = outermost;
+    if (outermost)
+        outcome.afterCommitFailures = db.TakeAfterCommitFailures();
+    return outcome;
 }
 
 } // namespace vendaria

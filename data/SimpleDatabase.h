@@ -6,6 +6,7 @@
 
 #include "data/driver/Driver.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,13 @@ public:
     void RebuildConnection();
     void MarkForRebuild() { m_rebuildPending = true; }
     bool RebuildPending() const { return m_rebuildPending; }
+    // Before each use outside a transaction the connection checks itself: what this side
+    // knows at once (the server closed it) every time, a round trip to the server after it
+    // was idle for the idle interval (30 seconds unless set). A connection found dead is
+    // rebuilt and reopened, so the first operation after a server restart runs on a fresh
+    // connection. This holds for every TSimpleDatabase, second connections included.
+    static void SetIdleCheckInterval(std::chrono::milliseconds interval);
+    static std::chrono::milliseconds IdleCheckInterval();
 
     // Opens the connection (test: open and close again). Never raises: false and LastError.
     bool Connect(bool test = false);
@@ -76,6 +84,14 @@ public:
     // list added must not stay when its insert is undone). Outside a transaction nothing is
     // kept. Run on rollback (also the rollback of commit code 3), dropped on commit.
     void OnRollback(std::function<void()> undo);
+    // Work that must follow the commit of the open server transaction (reading back what was
+    // saved, refreshing what the user sees): it runs after the outermost commit, never
+    // before; a failure there cannot undo the save and is kept for the unit of work to report
+    // as "saved, but ...". Dropped when the transaction rolls back. Outside a transaction it
+    // runs at once (and throws as usual).
+    void AfterCommit(std::function<void()> work);
+    // The failures of after-commit work since the last call (their messages).
+    std::vector<std::string> TakeAfterCommitFailures();
 
     void Savepoint(const std::string& name);
     void RollbackToSavepoint(const std::string& name);
@@ -121,6 +137,8 @@ public:
 private:
     void CreateConnection();
     void savepointCommand(const std::string& command, const std::string& name);
+    void checkBeforeUse();
+    [[noreturn]] void failInTransaction(const EDatabaseError& error);
     void writeDriverNames(DriverParams& p) const;
     std::string firebirdDatabaseString(bool alwaysWithHost) const;
 
@@ -142,7 +160,13 @@ private:
     bool m_rebuildPending = false;
     std::uint64_t m_generation = 0;
     std::vector<std::function<void()>> m_undo;
+    std::vector<std::function<void()>> m_afterCommit;
+    std::vector<std::string> m_afterCommitFailures;
+    std::chrono::steady_clock::time_point m_lastUse{};
     void runUndo();
+    void runAfterCommit();
+
+    friend class TSimpleQuery;
 };
 
 // A unit of work: starts a transaction; Commit() commits it; destroying a scope that was not
@@ -162,9 +186,29 @@ private:
     bool m_committed = false;
 };
 
+// What a unit of work ended with once it did not throw: saved, with the failures of the work
+// that ran after the commit (empty when everything went through).
+struct TSaveOutcome {
+    // False when the unit joined a caller's transaction: the caller's commit decides.
+    bool committed = false;
+    std::vector<std::string> afterCommitFailures;
+
+    bool Clean() const { return afterCommitFailures.empty(); }
+    // "Записът е направен, но ..." with the failures; empty when clean.
+    std::string Message() const;
+};
+
+// The text that reports a save that went through while what followed it failed.
+std::string SavedButText(const std::vector<std::string>& failures);
+
 // Runs work as one unit: a transaction that joins the caller's, committed at the end; on any
 // exception rolled back and the exception passed on. An inner rollback that undid the whole
-// transaction is a failure (ESimpleInvalidOperation), never reported as saved.
-void RunInTransaction(TSimpleDatabase& db, const std::function<void()>& work);
+// transaction is a failure (ESimpleInvalidOperation), never reported as saved; so is a
+// connection lost anywhere in the unit, with a message saying nothing was saved. afterCommit
+// (and whatever the work gave to AfterCommit) runs only once the outermost transaction has
+// committed; nothing it does can make the save look failed: its failures come back in the
+// outcome ("saved, but ...").
+TSaveOutcome RunInTransaction(TSimpleDatabase& db, const std::function<void()>& work,
+                              const std::function<void()>& afterCommit = {});
 
 } // namespace vendaria

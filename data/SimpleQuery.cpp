@@ -212,11 +212,22 @@ TSimpleQuery* TSimpleQuery::Execute(const std::string& statement, bool open) {
 }
 
 void TSimpleQuery::prepare(const TranslatedSql& translated) {
-    DriverConnection& conn = m_database->Connection();
-    if (m_stmt && m_preparedGeneration == m_database->ConnectionGeneration() && m_preparedText == translated.text)
+    if (m_stmt && m_preparedGeneration == m_database->ConnectionGeneration() &&
+        m_preparedText == translated.text)
         return; // same statement on the same connection: reuse the prepared one
     m_stmt.reset();
-    m_stmt = conn.prepare(translated.text);
+    try {
+        m_stmt = m_database->Connection().prepare(translated.text);
+    } catch (const EDatabaseError& e) {
+        // Preparing changes nothing on the server: outside a transaction a connection lost
+        // since its check is replaced and the statement prepared again, once.
+        if (!e.connectionLost() || m_database->TransactionDepth() > 0)
+            throw;
+        m_database->MarkForRebuild();
+        m_database->RebuildConnection();
+        m_database->EnsureOpen();
+        m_stmt = m_database->Connection().prepare(translated.text);
+    }
     m_preparedText = translated.text;
     m_preparedGeneration = m_database->ConnectionGeneration();
     m_positionNames = translated.paramNames;
@@ -245,9 +256,11 @@ TSimpleQuery* TSimpleQuery::ExecuteWith(const std::string& statement, bool open,
         FillQueryParams(values, keys);
         prepare(translated);
         return run(open);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
         m_active = false;
         m_database->MarkForRebuild();
+        if (e.connectionLost() && m_database->TransactionDepth() > 0)
+            m_database->failInTransaction(e);
         throw;
     }
 }
@@ -256,8 +269,14 @@ TSimpleQuery* TSimpleQuery::run(bool open) {
     m_stmt->clearBindings();
     for (size_t i = 0; i < m_positionNames.size(); ++i) {
         TSimpleParam* p = m_statementParams.FindParam(m_positionNames[i]);
-        if (p && p->Bound())
-            m_stmt->bind(i, p->GetValue());
+        if (p && p->Bound()) {
+            try {
+                m_stmt->bind(i, p->GetValue());
+            } catch (const EBoundText& e) {
+                // The driver knows the position; the message names the field.
+                throw EBoundText(m_positionNames[i] + ": " + e.what(), e.index(), e.limit());
+            }
+        }
     }
     m_stmt->execute();
     m_rowsFetched = 0;
@@ -282,9 +301,11 @@ TSimpleQuery* TSimpleQuery::Next() {
     if (m_hasRow) {
         try {
             m_hasRow = m_stmt->fetch();
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& e) {
             m_hasRow = false;
             m_database->MarkForRebuild();
+            if (e.connectionLost() && m_database->TransactionDepth() > 0)
+                m_database->failInTransaction(e);
             throw;
         }
         if (m_hasRow)

@@ -1,7 +1,10 @@
 #pragma once
 // TIniFile: a settings file of sections with Key=Value lines, kept in code page 1251 on disk
 // and in UTF-8 in memory (MrvVendaria.ini and the grid export's saved views). Section and key
-// names compare without regard to Latin letter case; order and unknown lines' keys are kept.
+// names compare without regard to Latin letter case. Writing changes only the lines it must:
+// every other line (comments, blank lines, lines the reader does not understand, the
+// layout of untouched entries) is written back byte for byte. A file that starts with a
+// UTF-8 byte order mark is read and written as UTF-8, the mark kept.
 
 #include "foundation/Exception.h"
 
@@ -40,21 +43,26 @@ public:
     void DeleteKey(const std::string& section, const std::string& key);
 
 private:
-    struct Entry {
-        std::string key, value;
+    struct Line {
+        std::string raw; // the bytes as read, terminator included; empty for a new or changed entry
+        bool entry = false;
+        std::string key, value; // an entry's, in UTF-8
     };
     struct Section {
-        std::string name;
-        std::vector<Entry> entries;
+        std::string name;      // empty for the lines before the first section header
+        std::string headerRaw; // the header line as read; empty for a new section
+        std::vector<Line> lines;
     };
 
-    const Section* find(const std::string& section) const;
-    const Entry* find(const std::string& section, const std::string& key) const;
+    Line* findLine(const std::string& section, const std::string& key);
+    const Line* findLine(const std::string& section, const std::string& key) const;
     void load();
     void save() const;
+    std::string encode(const std::string& utf8) const;
 
     std::filesystem::path m_path;
-    std::vector<Section> m_sections;
+    std::vector<Section> m_sections; // in file order; a name may occur twice
+    bool m_utf8 = false;             // the file started with a UTF-8 byte order mark
 };
 
 } // namespace vendaria

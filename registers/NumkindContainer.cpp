@@ -58,8 +58,10 @@ const TNomkindItem* TNumkindContainer::FindByID(int id) const {
 }
 
 template <typename Work> bool TNumkindContainer::change(Work&& work) {
-    RunInTransaction(manager().Database(), work);
-    Reload();
+    m_savedBut.clear();
+    // The list is read again only after the commit: a failure there leaves the change saved.
+    const TSaveOutcome outcome = RunInTransaction(manager().Database(), work, [this] { Reload(); });
+    m_savedBut = outcome.Message();
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
     bool SetUsePrefix(int id, bool usePrefix);
     bool SetValue(int id, std::int64_t value);
     bool DeleteCounter(int id);
+    // After a change that was saved while reading the counters back failed: the
+    // "saved, but ..." text; empty otherwise.
+    const std::string& SavedButWarning() const { return m_savedBut; }
     // The next document number of the counter; empty for an id of 0 or less.
     std::string GetPrefixNumber(int id);
     // The same on another connection's manager (a second workstation in tests).
@@ -55,6 +58,7 @@ private:
     std::string m_generator;
     std::vector<TNomkindItem> m_items;
     TSimpleMemData m_data;
+    std::string m_savedBut;
 };
 
 // Whether a counter is still referred to: by any code list with a counter column (not only

@@ -1,5 +1,6 @@
 #include "shell/HistoryDb.h"
 
+#include "data/SecretValues.h"
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
 #include "shell/LoginInfo.h"
@@ -31,9 +32,17 @@ void THistoryDb::SaveRecord(const std::string& table, const std::string& keyColu
         source.Open();
         if (source.Eof())
             throw ESimpleDatabase(table + " не съдържа id " + std::to_string(id) + "!!!");
+        // A secret column (by the one list of secrets) is kept only as a mask.
+        const std::string secretKey = secrets::SecretKeyColumn(table);
+        const std::int64_t rowKey = secretKey.empty() || source.FieldIndex(secretKey) < 0
+                                        ? -1
+                                        : source.FieldByName(secretKey).AsInteger();
         for (int i = 0; i < source.FieldCount(); ++i) {
             TSimpleField field = source.Fields(i);
-            target.TableParam(field.FieldName()).SetValue(field.AsValue());
+            if (!field.IsNull() && secrets::IsSecretColumn(table, field.FieldName(), rowKey))
+                target.TableParam(field.FieldName()).SetAsString(secrets::Masked(field.AsString()));
+            else
+                target.TableParam(field.FieldName()).SetValue(field.AsValue());
         }
         source.Close();
         target.TableParam("USER_ID").SetAsInteger(LoginInfo().User.UserId);

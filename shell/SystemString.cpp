@@ -1,5 +1,6 @@
 #include "shell/SystemString.h"
 
+#include "data/SecretValues.h"
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
 #include "foundation/TextUtils.h"
@@ -33,9 +34,7 @@ std::string SystemString::GetString(int id) {
 }
 
 std::string SystemString::HistoryText(int id, const std::string& text) {
-    if (id == FtpPassword)
-        return text.empty() ? std::string() : "********";
-    return text;
+    return secrets::IsSecretSystemString(id) ? secrets::Masked(text) : text;
 }
 
 void SystemString::SetString(int id, const std::string& text) {

@@ -40,6 +40,26 @@ private:
     long m_code;
 };
 
+// A bound text the database must not receive: a control character other than tab, CR and
+// LF, or more characters than the parameter's column holds (limit > 0).
+// Nothing reached the server, so the connection stays as it is.
+class EBoundText : public Exception {
+public:
+    EBoundText(std::string message, std::size_t index, int limit)
+        : Exception(std::move(message)), m_index(index), m_limit(limit) {}
+    const char* className() const noexcept override { return "EBoundText"; }
+    std::size_t index() const noexcept { return m_index; } // 0-based parameter position
+    int limit() const noexcept { return m_limit; }         // characters; 0 for a control character
+
+private:
+    std::size_t m_index;
+    int m_limit;
+};
+
+// Checks a text before it is bound: throws EBoundText for a control character other than
+// tab, CR and LF (text is UTF-8 or CP1251; both keep those bytes as they are).
+void checkBoundText(std::string_view text, std::size_t index);
+
 // The client library of a server cannot be loaded; the message names the library.
 class EDriverLibrary : public EDatabaseError {
 public:
@@ -109,6 +129,13 @@ public:
     virtual void open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Whether the open connection can still be used. Without ping only what is known on
+    // this side (the server has closed the connection, the database file is gone); with
+    // ping also a round trip to the server. Never throws.
+    virtual bool alive(bool ping) {
+        (void)ping;
+        return isOpen();
+    }
 
     virtual DriverParams& params() = 0;
 

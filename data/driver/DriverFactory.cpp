@@ -18,4 +18,14 @@ std::unique_ptr<DriverConnection> createDriverConnection(int dialect) {
     }
 }
 
+void checkBoundText(std::string_view text, std::size_t index) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+            throw EBoundText("Текстът съдържа непозволен управляващ знак (код " + std::to_string(c) +
+                                 ") и не е записан!!!",
+                             index, 0);
+    }
+}
+
 } // namespace vendaria

@@ -54,6 +54,7 @@ std::unique_ptr<FirebirdApi> load(const std::string& fileName) {
     lib.resolve(api->interpret, "fb_interpret");
     lib.resolve(api->sqlCode, "isc_sqlcode");
     api->sqlState = reinterpret_cast<decltype(api->sqlState)>(lib.findSymbol("fb_sqlstate"));
+    api->ping = reinterpret_cast<decltype(api->ping)>(lib.findSymbol("fb_ping"));
     return api;
 }
 

@@ -44,6 +44,7 @@ struct FirebirdApi {
     decltype(&::fb_interpret) interpret = nullptr;
     decltype(&::isc_sqlcode) sqlCode = nullptr;
     decltype(&::fb_sqlstate) sqlState = nullptr; // optional
+    decltype(&::fb_ping) ping = nullptr;         // optional
 
     // Throws EDatabaseError with the server's message, SQLSTATE and error code; marks
     // network and shutdown errors as a lost connection.

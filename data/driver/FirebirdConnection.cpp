@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sys/stat.h>
 
 namespace vendaria {
 
@@ -99,7 +100,46 @@ void FirebirdConnection::open() {
     m_api = &FirebirdApi::get(libraryName(m_params));
     m_sqlDialect = dialectOf(m_params);
     m_waitOnLocks = isTrue(m_params.value("WaitOnLocks"), true);
+    // A database string without a server part ("host:path", "host/port:path") is a file
+    // the embedded engine opens.
+    const std::string database = m_params.value("Database");
+    m_localFile.clear();
+    if (!database.empty() && database.find(':') == std::string::npos) {
+        struct stat info {};
+        if (::stat(database.c_str(), &info) != 0)
+            throw EDatabaseError("Файлът на базата данни \"" + database +
+                                 "\" не съществува (изтрит или преместен). Нищо не е записано.");
+        m_localFile = database;
+        m_fileDevice = info.st_dev;
+        m_fileInode = info.st_ino;
+    }
     m_db = attach(*m_api, m_params, buildDpb(m_params, true, m_sqlDialect));
+}
+
+bool FirebirdConnection::sameFile() const {
+    if (m_localFile.empty())
+        return true;
+    struct stat info {};
+    return ::stat(m_localFile.c_str(), &info) == 0 && info.st_dev == m_fileDevice &&
+           info.st_ino == m_fileInode;
+}
+
+void FirebirdConnection::checkFile() const {
+    if (!sameFile())
+        throw EDatabaseError(
+            "Файлът на базата данни \"" + m_localFile +
+                "\" вече не е на мястото си (изтрит, преместен или подменен). Записът е спрян. "
+                "Нищо не е записано.",
+            true);
+}
+
+bool FirebirdConnection::alive(bool ping) {
+    if (!isOpen())
+        return false;
+    if (!ping || !m_localFile.empty() || !m_api->ping)
+        return true; // a lost file is reported by the next transaction, with its own message
+    ISC_STATUS_ARRAY status{};
+    return m_api->ping(status, &m_db) == 0 && !(status[0] == 1 && status[1] != 0);
 }
 
 void FirebirdConnection::close() {
@@ -146,12 +186,14 @@ void FirebirdConnection::startTransaction(isc_tr_handle& handle, IsolationLevel 
 
 void FirebirdConnection::startTransaction(IsolationLevel level) {
     requireOpen();
+    checkFile();
     if (m_transaction)
         throw EDatabaseError("Транзакцията вече е започната.");
     startTransaction(m_transaction, level);
 }
 
 void FirebirdConnection::startAutoTransaction(isc_tr_handle& handle) {
+    checkFile();
     startTransaction(handle, IsolationLevel::ReadCommitted);
 }
 

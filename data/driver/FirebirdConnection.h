@@ -24,6 +24,7 @@ public:
     void open() override;
     void close() override;
     bool isOpen() const override { return m_db != 0; }
+    bool alive(bool ping) override;
     DriverParams& params() override { return m_params; }
 
     void startTransaction(IsolationLevel level) override;
@@ -46,6 +47,11 @@ private:
     void requireOpen() const;
     void startTransaction(isc_tr_handle& handle, IsolationLevel level);
     void endTransaction(bool commit);
+    // The embedded engine writes into the file it opened even after that file was deleted
+    // or replaced: every transaction first checks that the same file (device and inode) is
+    // still at its path, and refuses to start otherwise.
+    void checkFile() const;
+    bool sameFile() const;
 
     DriverParams m_params;
     const FirebirdApi* m_api = nullptr;
@@ -53,6 +59,9 @@ private:
     isc_tr_handle m_transaction = 0;
     unsigned short m_sqlDialect = 3;
     bool m_waitOnLocks = true;
+    std::string m_localFile; // the database file opened by the embedded engine, else empty
+    unsigned long long m_fileDevice = 0;
+    unsigned long long m_fileInode = 0;
     std::vector<FirebirdStatement*> m_statements; // live statements, told when the handles go
 };
 

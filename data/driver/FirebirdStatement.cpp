@@ -310,6 +310,18 @@ void FirebirdStatement::bind(std::size_t index, const Value& value) {
     case SQL_VARYING: {
         bool binary = type != SQL_NULL && (p.subtype & 0xFF) == kCharsetOctets;
         p.bytes = binary ? value.asString() : cp1251::fromUtf8(value.asString());
+        if (!binary) {
+            checkBoundText(p.bytes, index);
+            // The parameter takes the column's length (a criterion on a column, a value for
+            // it): a longer text is refused here with the limit, not by the server's
+            // "string truncation". CP1251 has one byte per character; trailing blanks beyond
+            // the length are cut by the server as before.
+            const std::size_t used = p.bytes.find_last_not_of(' ') + 1;
+            if (p.type != SQL_NULL && p.length > 0 && used > static_cast<std::size_t>(p.length))
+                throw EBoundText("Текстът е по-дълъг от допустимото (най-много " + std::to_string(p.length) +
+                                     " знака)!!!",
+                                 index, p.length);
+        }
         if (p.bytes.size() > 32767)
             throw EDatabaseError("Текстът за параметър " + std::to_string(index + 1) + " е твърде дълъг.");
         sendType = SQL_TEXT;
@@ -373,6 +385,8 @@ void FirebirdStatement::bind(std::size_t index, const Value& value) {
         // The column decides: text blobs hold the connection's code page (the value is
         // UTF-8 text, whatever its type), binary blobs the bytes as given.
         p.bytes = p.subtype == isc_blob_text ? cp1251::fromUtf8(value.asString()) : value.asString();
+        if (p.subtype == isc_blob_text)
+            checkBoundText(p.bytes, index);
         p.blob = true;
         sendLength = sizeof(ISC_QUAD);
         sendScale = p.scale;

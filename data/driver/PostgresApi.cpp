@@ -35,6 +35,7 @@ std::unique_ptr<PostgresApi> load(const std::string& fileName) {
     lib.resolve(api->escapeIdentifier, "PQescapeIdentifier");
     lib.resolve(api->freemem, "PQfreemem");
     lib.resolve(api->transactionStatus, "PQtransactionStatus");
+    lib.resolve(api->consumeInput, "PQconsumeInput");
     return api;
 }
 

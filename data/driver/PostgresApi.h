@@ -43,6 +43,7 @@ struct PostgresApi {
     decltype(&::PQescapeIdentifier) escapeIdentifier = nullptr;
     decltype(&::PQfreemem) freemem = nullptr;
     decltype(&::PQtransactionStatus) transactionStatus = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
 
     std::unique_ptr<DynamicLibrary> library;
 };

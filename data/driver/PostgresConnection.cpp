@@ -137,6 +137,25 @@ void PostgresConnection::close() {
     m_inTransaction = false;
 }
 
+bool PostgresConnection::alive(bool ping) {
+    if (!isOpen())
+        return false;
+    if (!m_inTransaction) {
+        // A server that shut down or ended the session has closed the socket: reading what
+        // is waiting there (nothing blocks) turns the connection bad. The server's farewell
+        // message and the end of the stream may come in two reads.
+        for (int read = 0; read < 3 && m_api->status(m_conn) == CONNECTION_OK; ++read)
+            m_api->consumeInput(m_conn);
+        if (m_api->status(m_conn) != CONNECTION_OK)
+            return false;
+    }
+    if (!ping)
+        return m_api->status(m_conn) == CONNECTION_OK;
+    PostgresResult result(m_api, m_api->exec(m_conn, ""));
+    return result && m_api->resultStatus(result.get()) == PGRES_EMPTY_QUERY &&
+           m_api->status(m_conn) == CONNECTION_OK;
+}
+
 void PostgresConnection::requireOpen() const {
     if (!isOpen())
         throw EDatabaseError("Няма връзка с базата данни.");

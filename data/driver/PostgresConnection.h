@@ -25,6 +25,7 @@ public:
     void open() override;
     void close() override;
     bool isOpen() const override { return m_conn != nullptr; }
+    bool alive(bool ping) override;
     DriverParams& params() override { return m_params; }
 
     void startTransaction(IsolationLevel level) override;

@@ -244,6 +244,8 @@ void PostgresStatement::bind(std::size_t index, const Value& value) {
         break;
     default:
         p.bytes = cp1251::fromUtf8(value.asString());
+        // The server would cut a text at a NUL character without a word.
+        checkBoundText(p.bytes, index);
         break;
     }
     p.null = false;

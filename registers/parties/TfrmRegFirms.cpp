@@ -647,8 +647,9 @@ bool TfrmRegFirms::write() {
     const bool isNew = m_key <= 0;
     int key = m_key;
     TSavedPerson mol;
+    TSaveOutcome outcome;
     try {
-        RunInTransaction(manager.Database(), [&] {
+        outcome = RunInTransaction(manager.Database(), [&] {
             const int group =
                 static_cast<int>(manager.Query("default").NextSequenceValue("GEN_HISTORY_GROUP", 1));
             const int city = comboKey(cbDealerCity, "CITY_KL", group);
@@ -706,6 +707,7 @@ bool TfrmRegFirms::write() {
         Prompt().Warning(QStringLiteral("Грешка при запис в базата данни!\n") + ToQString(e.what()));
         return false;
     }
+    // The party is saved: from here on nothing may report the save as failed.
     m_key = key;
     m_managerKey = mol.key;
     m_rememberedNumber = trimmedText(edDealerBulstat);
@@ -716,6 +718,15 @@ bool TfrmRegFirms::write() {
                                             "Името му не е променено!!!")
                                  .arg(ToQString(mol.storedName)));
     }
+    if (Nomens().AnyChanged()) {
+        try {
+            fillCodeListCombos(true);
+        } catch (const std::exception& e) {
+            outcome.afterCommitFailures.emplace_back(e.what());
+        }
+    }
+    if (!outcome.Clean())
+        Prompt().Warning(ToQString(outcome.Message()));
     return true;
 }
 
@@ -726,11 +737,7 @@ bool TfrmRegFirms::Save() {
         return false;
     if (refuseDuplicate())
         return false;
-    if (!write())
-        return false;
-    if (Nomens().AnyChanged())
-        fillCodeListCombos(true);
-    return true;
+    return write();
 }
 
 bool TfrmRegFirms::SaveAndClose() {

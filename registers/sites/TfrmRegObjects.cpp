@@ -324,14 +324,18 @@ bool TfrmRegObjects::SaveSite() {
     m_groupId = frmeObject->GroupID();
     if (!frmeObject->LastSaveWritten())
         return false;
+    // The site is saved: whatever fails from here on is reported as "saved, but ...".
+    std::vector<std::string> failures = frmeObject->LastSaveOutcome().afterCommitFailures;
     if (Nomens().AnyChanged()) {
-        fillSearchCombos();
         try {
+            fillSearchCombos();
             frmeObject->Load(key);
         } catch (const std::exception& e) {
-            Prompt().Error(ToQString(e.what()));
+            failures.emplace_back(e.what());
         }
     }
+    if (!failures.empty())
+        Prompt().Warning(ToQString(SavedButText(failures)));
     return true;
 }
 

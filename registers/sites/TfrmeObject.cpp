@@ -342,6 +342,7 @@ TSiteRecord TfrmeObject::typedSite(bool addCodeListValues) {
 
 int TfrmeObject::Save() {
     m_written = false;
+    m_saveOutcome = {};
     if (m_readOnly || !Validate())
         return m_objId;
     const int previousKey = m_objId;
@@ -358,7 +359,7 @@ int TfrmeObject::Save() {
         if (m_objId == 0)
             CheckSimilar(false);
         const bool inserted = m_objId == 0;
-        RunInTransaction(db, [&] {
+        m_saveOutcome = RunInTransaction(db, [&] {
             const TSiteRecord site = typedSite(true);
             deputy = site.Deputy;
             key = TSiteStore::Write(site, m_objId);
@@ -379,8 +380,17 @@ int TfrmeObject::Save() {
     m_isNew = false;
     m_deputy = deputy;
     m_written = true;
-    m_owners.Load(key);
     m_edited = 0;
+    if (db.InTransaction()) {
+        m_owners.Load(key); // inside a document's transaction: a failure still fails the document
+    } else {
+        // The site is committed: reading its owners back can no longer turn it into a failure.
+        try {
+            m_owners.Load(key);
+        } catch (const std::exception& e) {
+            m_saveOutcome.afterCommitFailures.emplace_back(e.what());
+        }
+    }
     // Inside a document's transaction the site exists only once that commits: when it rolls
     // back, the frame goes back to what it held, so the next save writes the site again.
     if (db.InTransaction()) {

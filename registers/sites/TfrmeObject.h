@@ -8,6 +8,7 @@
 // site is fixed by a linked document; Save inside the document's save transaction, whose
 // history group is handed over with SetGroupID.
 
+#include "data/SimpleDatabase.h"
 #include "registers/sites/SiteOwners.h"
 #include "registers/sites/SiteStore.h"
 
@@ -45,6 +46,9 @@ public:
     int Save();
     // Whether the last Save wrote the site.
     bool LastSaveWritten() const { return m_written; }
+    // What the last Save ended with once it did not throw ("saved, but ..." when what
+    // followed its commit failed).
+    const TSaveOutcome& LastSaveOutcome() const { return m_saveOutcome; }
     // Offers the stored sites that look like the one typed (when something identifying was
     // edited since the last load); a chosen one is loaded. Returns whether one was loaded.
     bool CheckSimilar(bool readOnly);
@@ -143,6 +147,7 @@ private:
     int m_historyType = 1;
     int m_popUpDelay = 0;
     bool m_written = false;
+    TSaveOutcome m_saveOutcome;
     unsigned m_edited = 0;
     bool m_filling = false; // the program is filling the controls: not the user's edits
 };

@@ -100,6 +100,8 @@ void TfrmNomkindNom::change(const std::function<void()>& work, bool asInformatio
     const int focused = focusedId();
     try {
         work();
+        if (!m_counters.SavedButWarning().empty())
+            Prompt().Warning(ToQString(m_counters.SavedButWarning()));
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Грешка при запис в БД.\n") + ToQString(e.what());
         if (asInformation)

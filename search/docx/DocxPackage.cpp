@@ -81,6 +81,27 @@ TDocxPackage TDocxPackage::Open(const std::filesystem::path& path) {
     TDocxPackage package;
     try {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
+        if (count < 0 || static_cast<zip_uint64_t>(count) > kMaxEntries)
+            throw EDocx("Файлът " + path.string() + " съдържа твърде много части (над " +
+                        std::to_string(kMaxEntries) + ") и не е приет като документ на Word!!!");
+        const auto tooLarge = [&] {
+            return EDocx("Файлът " + path.string() + " е твърде голям след разархивиране (над " +
+                         std::to_string(kMaxUncompressedBytes / (1024 * 1024)) +
+                         " MB) и не е приет като документ на Word!!!");
+        };
+        // The sizes the archive declares are checked first; the reading below counts what
+        // really comes out, so a header that understates a part is caught too.
+        zip_uint64_t declared = 0;
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t stat;
+            if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+                throw EDocx(zip_strerror(archive));
+            if ((stat.valid & ZIP_STAT_SIZE) != 0)
+                declared += std::min<zip_uint64_t>(stat.size, kMaxUncompressedBytes + 1);
+            if (declared > kMaxUncompressedBytes)
+                throw tooLarge();
+        }
+        zip_uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t stat;
             if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
@@ -91,10 +112,19 @@ TDocxPackage TDocxPackage::Open(const std::filesystem::path& path) {
             zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
             if (!file)
                 throw EDocx(zip_strerror(archive));
-            std::string content(static_cast<size_t>(stat.size), '\0');
-            const zip_int64_t read = zip_fread(file, content.data(), stat.size);
+            std::string content;
+            char buffer[64 * 1024];
+            zip_int64_t read = 0;
+            while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
+                total += static_cast<zip_uint64_t>(read);
+                if (total > kMaxUncompressedBytes) {
+                    zip_fclose(file);
+                    throw tooLarge();
+                }
+                content.append(buffer, static_cast<size_t>(read));
+            }
             zip_fclose(file);
-            if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+            if (read < 0 || ((stat.valid & ZIP_STAT_SIZE) != 0 && content.size() != stat.size))
                 throw EDocx("Частта " + name + " не може да бъде прочетена.");
             package.m_parts.emplace_back(std::move(name), std::move(content));
         }

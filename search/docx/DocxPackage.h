@@ -20,12 +20,16 @@ public:
     static constexpr const char* kContentTypes = "[Content_Types].xml";
     static constexpr const char* kDocument = "word/document.xml";
     static constexpr const char* kStyles = "word/styles.xml";
+    // What Open accepts: a template larger than this once unpacked, or with more parts, is
+    // refused with a message instead of being read into memory.
+    static constexpr unsigned long long kMaxUncompressedBytes = 64ull * 1024 * 1024;
+    static constexpr unsigned long long kMaxEntries = 2000;
 
     // An empty package (no parts at all).
     TDocxPackage() = default;
     // A new document: content types, relationships, styles and an empty body.
     static TDocxPackage CreateDocument();
-    // Reads every part of an existing package.
+    // Reads every part of an existing package (within the limits above).
     static TDocxPackage Open(const std::filesystem::path& path);
 
     bool HasPart(const std::string& name) const;

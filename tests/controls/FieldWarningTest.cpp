@@ -128,6 +128,15 @@ TEST(Cp1251Check, RefusesWhatCodePage1251CannotHold) {
     }
     EXPECT_TRUE(CheckCp1251(f.edit, QStringLiteral("Ямбол")));
     EXPECT_FALSE(CheckCp1251(f.edit, QStringLiteral("Ям中бол")));
+    // Control characters (a NUL pasted from elsewhere) are refused at the field as well.
+    for (const QString& bad : {QString(QChar(0)), QStringLiteral("\x01"), QStringLiteral("\x1b")}) {
+        f.edit->insert(QStringLiteral("ab") + bad + QStringLiteral("cd"));
+        EXPECT_EQ(f.edit->text(), QStringLiteral("Цена 5 € – „ок“"));
+        EXPECT_EQ(prompt.Last().kind, TScriptedPrompt::Kind::FieldWarning);
+        EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("Управляващ знак")));
+    }
+    EXPECT_FALSE(CheckCp1251(f.edit, QStringLiteral("ред").append(QChar(0))));
+    EXPECT_TRUE(CheckCp1251(f.edit, QStringLiteral("ред 1\r\n\tред 2")));
     // The combo box refuses it in its field and in its open list alike.
     TComboBoxNew combo(&f.window);
     combo.SetFilterType(1);

@@ -4,10 +4,14 @@
 
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
+#include "data/driver/FirebirdConnection.h"
 #include "foundation/Cp1251.h"
 #include "tests/support/TestDatabase.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 using namespace vendaria;
 using vendaria::test::TestServer;
@@ -282,29 +286,128 @@ TEST_P(FrameworkOnServer, CopiesResultsIntoMemory) {
     m.Release();
 }
 
+// The server ends the session (as a restart does): the next statement outside a transaction
+// finds out before it is sent and runs on a new connection; inside a transaction the
+// transaction fails saying nothing was saved, and the statement after it succeeds.
 TEST_P(FrameworkOnServer, LostServerConnectionReconnects) {
     if (server().dialect != dtPostgre)
         GTEST_SKIP() << "the embedded engine has no server connection to lose";
     TSimpleQuery& q = manager->NewQuery();
-    q.Execute("select pg_backend_pid() as PID", true);
-    std::int64_t pid = q.FieldByName("PID").AsInteger();
-    q.Close();
+    TSimpleRelease release(q);
+    const auto endSession = [&] {
+        q.Execute("select pg_backend_pid() as PID", true);
+        const std::int64_t pid = q.FieldByName("PID").AsInteger();
+        q.Close();
+        auto other = connect();
+        auto kill = other->prepare("select pg_terminate_backend($1, 10000)"); // waits until it is gone
+        kill->bind(0, Value(pid));
+        kill->execute();
+    };
+    endSession();
+    q.Execute("select count(*) as N from PERSONS", true);
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+
+    TSimpleDatabase& db = manager->Database();
+    db.StartTransaction();
+    insertPerson(1, "Иванов", "София", 1, Date::fromYmd(1980, 1, 31));
     {
         auto other = connect();
-        auto kill = other->prepare("select pg_terminate_backend($1)");
-        kill->bind(0, Value(pid));
+        auto kill = other->prepare("select pg_terminate_backend(pid, 10000) from pg_stat_activity where "
+                                   "datname = current_database() and pid <> pg_backend_pid()");
         kill->execute();
     }
     try {
-        q.Execute("select count(*) as N from PERSONS", true);
-        FAIL() << "the lost connection must be reported";
+        insertPerson(2, "Петрова", "Пловдив", 2, Date::fromYmd(1990, 6, 15));
+        ADD_FAILURE() << "the lost connection must fail the transaction";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.connectionLost()) << e.what();
-        EXPECT_FALSE(std::string(e.what()).empty());
+        EXPECT_NE(std::string(e.what()).find("Нищо не е записано"), std::string::npos) << e.what();
     }
+    db.Rollback();
     q.Execute("select count(*) as N from PERSONS", true);
     EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
-    q.Release();
+}
+
+// Bound text never carries control characters other than tab, CR and LF to the server (one
+// server cut the text at a NUL, the other kept it): refused with a message naming the field.
+// A criterion longer than its column is refused with the column's limit, not with the
+// server's "string truncation".
+TEST_P(FrameworkOnServer, BoundTextIsCheckedBeforeItIsSent) {
+    TSimpleQuery& q = manager->NewQuery();
+    TSimpleRelease release(q);
+    for (const std::string& bad :
+         {std::string("ab\0cd", 5), std::string("a\x01"), std::string("\x1b[0m"), std::string("x\x7f")}) {
+        q.Clear();
+        q.ParamByName("ID").SetAsInteger(1);
+        q.ParamByName("NAME").SetAsString(bad);
+        try {
+            q.Execute("insert into PERSONS (ID, NAME) values (:ID, :NAME)", false);
+            ADD_FAILURE() << "a control character was sent";
+        } catch (const EBoundText& e) {
+            EXPECT_NE(std::string(e.what()).find("NAME"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("управляващ знак"), std::string::npos) << e.what();
+        }
+    }
+    q.Clear();
+    q.ParamByName("ID").SetAsInteger(1);
+    q.ParamByName("NOTE").SetAsString("ред 1\r\n\tред 2");
+    q.Execute("insert into PERSONS (ID, NOTE) values (:ID, :NOTE)", false);
+    q.Clear();
+    q.Execute("select NOTE from PERSONS where ID = 1", true);
+    EXPECT_EQ(q.FieldByName("NOTE").AsString(), "ред 1\r\n\tред 2");
+
+    q.Clear();
+    q.ParamByName("NAME").SetAsString(std::string(10000, 'A'));
+    try {
+        q.Execute("select count(*) as N from PERSONS where NAME containing :NAME", true);
+        EXPECT_EQ(q.FieldByName("N").AsInteger(), 0); // PostgreSQL: nothing that long is stored
+        EXPECT_EQ(server().dialect, dtPostgre) << "Firebird must refuse the criterion";
+    } catch (const EBoundText& e) {
+        EXPECT_EQ(e.limit(), 60);
+        EXPECT_NE(std::string(e.what()).find("60"), std::string::npos) << e.what();
+    }
+    // Blanks beyond the length are cut as the server always did.
+    q.Clear();
+    q.ParamByName("NAME").SetAsString(std::string(60, 'A') + "   ");
+    EXPECT_NO_THROW(q.Execute("select count(*) as N from PERSONS where NAME = :NAME", true));
+}
+
+// The embedded engine keeps writing into a database file deleted under it: the next
+// transaction (or statement) finds the file gone and stops with a clear message.
+TEST_P(FrameworkOnServer, AVanishedDatabaseFileStopsSaving) {
+    if (server().dialect != dtFirebird || !server().host.empty())
+        GTEST_SKIP() << "only the embedded engine opens the file itself";
+    char pattern[] = "/tmp/vendaria-vanish-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    const std::string file = (folder / "gone.fdb").string();
+    DriverParams params = server().driverParams();
+    params.set("Database", file);
+    createFirebirdDatabase(params);
+    TSimpleManager local(dtFirebird);
+    TSimpleDatabase& db = local.Database();
+    db.SetUserName(server().user);
+    db.SetPassword(server().password);
+    db.SetDatabase(file);
+    ASSERT_TRUE(db.Connect()) << db.LastError();
+    TSimpleQuery& q = local.NewQuery();
+    TSimpleRelease release(q);
+    q.Execute("create table T (A integer)", false);
+    RunInTransaction(db, [&] { q.Execute("insert into T (A) values (1)", false); });
+
+    std::filesystem::remove(file);
+    const auto expectStopped = [&](const std::function<void()>& work) {
+        try {
+            work();
+            ADD_FAILURE() << "saved into a deleted file";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Нищо не е записано"), std::string::npos) << e.what();
+        }
+    };
+    expectStopped([&] { RunInTransaction(db, [&] { q.Execute("insert into T (A) values (2)", false); }); });
+    expectStopped([&] { q.Execute("insert into T (A) values (3)", false); });
+    expectStopped([&] { db.StartTransaction(); });
+    std::filesystem::remove_all(folder);
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(FrameworkOnServer);

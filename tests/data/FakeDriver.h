@@ -16,6 +16,9 @@ struct FakeLog {
     int connectionsMade = 0;
     std::string failNextExecute;       // message of an error raised by the next execute
     bool failOpen = false;
+    bool failNextExecuteLost = false;     // the next execute reports a lost connection
+    bool dead = false;                    // the server has gone: alive() answers false
+    int pings = 0;                        // round trips alive() made
     std::vector<std::vector<Value>> rows; // rows every select returns
     std::vector<ColumnInfo> columns;
     int count(const std::string& event) const {
@@ -43,6 +46,10 @@ public:
         for (bool b : m_bound)
             if (!b)
                 throw EDatabaseError("unbound parameter");
+        if (m_log.failNextExecuteLost) {
+            m_log.failNextExecuteLost = false;
+            throw EDatabaseError("server closed the connection unexpectedly", true);
+        }
         if (!m_log.failNextExecute.empty()) {
             std::string message = std::move(m_log.failNextExecute);
             m_log.failNextExecute.clear();
@@ -83,7 +90,10 @@ private:
 
 class FakeConnection : public DriverConnection {
 public:
-    explicit FakeConnection(FakeLog& log) : m_log(log) { ++m_log.connectionsMade; }
+    explicit FakeConnection(FakeLog& log) : m_log(log) {
+        ++m_log.connectionsMade;
+        m_log.dead = false; // a new connection reaches the server again
+    }
     void open() override {
         if (m_log.failOpen)
             throw EDatabaseError("cannot open");
@@ -97,6 +107,10 @@ public:
         m_tx = false;
     }
     bool isOpen() const override { return m_open; }
+    bool alive(bool ping) override {
+        m_log.pings += ping;
+        return m_open && !m_log.dead;
+    }
     DriverParams& params() override { return m_params; }
     void startTransaction(IsolationLevel) override {
         m_log.events.push_back("begin");

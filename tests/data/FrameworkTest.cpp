@@ -3,6 +3,7 @@
 // manager's objects and the debug switch. A scripted driver stands in for the server.
 
 #include "FakeDriver.h"
+#include "data/SecretValues.h"
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
 
@@ -267,6 +268,119 @@ TEST_F(Framework, LostTransactionDoesNotLeaveTheCounterStanding) {
     EXPECT_EQ(db.TransactionDepth(), 0);
     EXPECT_NO_THROW(db.StartTransaction());
     EXPECT_EQ(db.TransactionDepth(), 1);
+}
+
+// A connection checks itself before it is used outside a transaction: what it knows at once
+// every time, a round trip only after it was idle. A dead one is rebuilt and the statement
+// runs on the new connection, so the first operation after a server restart succeeds.
+TEST_F(Framework, ConnectionsCheckThemselvesBeforeUse) {
+    const auto interval = TSimpleDatabase::IdleCheckInterval();
+    TSimpleManager manager(dtPostgre);
+    TSimpleQuery& q = manager.NewQuery();
+    ASSERT_TRUE(manager.Database().Connect());
+    TSimpleDatabase::SetIdleCheckInterval(std::chrono::hours(1));
+    q.Execute("update T set A = 1", false);
+    EXPECT_EQ(log.pings, 0); // busy: no round trip
+    TSimpleDatabase::SetIdleCheckInterval(std::chrono::milliseconds(0));
+    q.Execute("update T set A = 2", false);
+    EXPECT_EQ(log.pings, 1); // idle: one round trip before the statement
+    EXPECT_EQ(log.connectionsMade, 1);
+
+    log.dead = true; // the server restarted while the program waited
+    EXPECT_NO_THROW(q.Execute("update T set A = 3", false));
+    EXPECT_EQ(log.connectionsMade, 2);
+    log.dead = true;
+    EXPECT_NO_THROW(manager.Database().StartTransaction());
+    EXPECT_EQ(log.connectionsMade, 3);
+    // Inside a transaction nothing is replaced: the transaction fails instead.
+    log.failNextExecuteLost = true;
+    try {
+        q.Execute("update T set A = 4", false);
+        ADD_FAILURE() << "a lost connection inside a transaction must fail it";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_NE(std::string(e.what()).find("Нищо не е записано"), std::string::npos) << e.what();
+    }
+    manager.Database().Rollback();
+    EXPECT_NO_THROW(q.Execute("update T set A = 5", false));
+    EXPECT_EQ(log.connectionsMade, 4);
+    TSimpleDatabase::SetIdleCheckInterval(interval);
+}
+
+// A scope whose server transaction vanished under it (connection closed or lost) committed
+// nothing: its Commit fails instead of returning a code that reads as done.
+TEST_F(Framework, AScopeWhoseTransactionVanishedDoesNotCommit) {
+    TSimpleDatabase db(dtFirebird);
+    auto scope = db.BeginScope();
+    db.Connection().close();
+    try {
+        scope->Commit();
+        ADD_FAILURE() << "a vanished transaction passed for a commit";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("Нищо не е записано"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db.TransactionDepth(), 0);
+}
+
+// Work after the commit runs only once the outermost transaction committed, never when it
+// rolled back; its failure leaves the save saved and comes back as "saved, but ...".
+TEST_F(Framework, AfterCommitWorkFollowsTheOutermostCommit) {
+    TSimpleDatabase db(dtFirebird);
+    std::vector<std::string> order;
+    TSaveOutcome outcome = RunInTransaction(db, [&] {
+        TSaveOutcome inner = RunInTransaction(
+            db, [&] { order.push_back("inner work"); }, [&] { order.push_back("inner after"); });
+        EXPECT_FALSE(inner.committed); // joined: the outer commit decides
+        db.AfterCommit([&] {
+            EXPECT_EQ(log.count("commit"), 1);
+            order.push_back("after");
+            throw ESimpleDatabase("read back failed");
+        });
+        order.push_back("outer work");
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"inner work", "outer work", "inner after", "after"}));
+    EXPECT_TRUE(outcome.committed);
+    EXPECT_FALSE(outcome.Clean());
+    EXPECT_NE(outcome.Message().find("Записът е направен, но"), std::string::npos);
+    EXPECT_NE(outcome.Message().find("read back failed"), std::string::npos);
+
+    order.clear();
+    EXPECT_THROW(RunInTransaction(
+                     db, [&] { throw ESimpleDatabase("save failed"); }, [&] { order.push_back("after"); }),
+                 ESimpleDatabase);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(RunInTransaction(db, [] {}).Clean()); // nothing left over from before
+}
+
+// A value is secret by what it is: a password-named parameter anywhere, the text of a secret
+// system string (the FTP password) whether its number is a value or a key, nothing else.
+TEST(Secrets, KnownByWhatTheyHold) {
+    struct Case {
+        const char* sql;
+        std::int64_t id; // the system string's number
+        bool idIsKey;
+        bool textSecret;
+    } cases[] = {
+        {"insert into system_strings (sys_str,sys_id) values (:sys_str,:sys_id)", 12, false, true},
+        {"update system_strings set sys_str=:sys_str where ((sys_id = :sys_id))", 12, true, true},
+        {"insert into SYSTEM_STRINGS_HIST (SYS_ID,SYS_STR) values (:SYS_ID,:SYS_STR)", 12, false, true},
+        {"insert into system_strings (sys_str,sys_id) values (:sys_str,:sys_id)", 901, false, false},
+        {"update FIRMS set sys_str=:sys_str where ((sys_id = :sys_id))", 12, true, false},
+    };
+    for (const Case& c : cases) {
+        TSimpleParams values, keys;
+        values.Add("SYS_STR").SetAsString("ftp-secret");
+        values.Add("F_PASSWORD").SetAsString("pw");
+        (c.idIsKey ? keys : values).Add("SYS_ID").SetAsInteger(c.id);
+        std::vector<std::string> names;
+        for (const TSimpleParam* p : secrets::SecretParams(c.sql, &values, &keys))
+            names.push_back(p->Name());
+        std::vector<std::string> expected = c.textSecret ? std::vector<std::string>{"SYS_STR", "F_PASSWORD"}
+                                                         : std::vector<std::string>{"F_PASSWORD"};
+        EXPECT_EQ(names, expected) << c.sql << " " << c.id;
+    }
+    EXPECT_EQ(secrets::Masked("x"), secrets::kMask);
+    EXPECT_EQ(secrets::Masked(""), "");
 }
 
 TEST_F(Framework, DriverParametersPerDialect) {

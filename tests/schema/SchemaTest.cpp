@@ -42,14 +42,30 @@ TEST_P(SchemaOnServer, CatalogueMatchesTheTableListAndVersion) {
 TEST_P(SchemaOnServer, ServerClearTextEqualsClientClearText) {
     auto db = admin().Connect();
     TSimpleQuery q(db.get());
-    // Every byte value the server can hold in a text (PostgreSQL cannot store byte 0).
+    // Every byte value the server can hold in a text (PostgreSQL cannot store byte 0). Control
+    // characters other than tab, CR and LF are never bound as text: the server makes those.
     int first = server().dialect == dtPostgre ? 1 : 0;
     std::string all;
-    for (int b = first; b < 256; ++b)
-        all.push_back(static_cast<char>(b));
+    std::vector<int> controls;
+    for (int b = first; b < 256; ++b) {
+        if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F)
+            controls.push_back(b);
+        else
+            all.push_back(static_cast<char>(b));
+    }
     q.ParamByName("S").SetAsString(cp1251::toUtf8(all));
     q.Execute("select AClearStr(:S) as C from rdb$database", true);
     EXPECT_EQ(cp1251::fromUtf8(q.FieldByName("C").AsString()), ClearStr1251(all));
+    for (int b : controls) {
+        q.Clear();
+        q.ParamByName("N").SetAsInteger(b);
+        q.Execute(server().dialect == dtPostgre ? "select AClearStr(chr(:N)) as C"
+                                                : "select AClearStr(ascii_char(:N)) as C from rdb$database",
+                  true);
+        EXPECT_EQ(cp1251::fromUtf8(q.FieldByName("C").AsString()),
+                  ClearStr1251(std::string(1, static_cast<char>(b))))
+            << b;
+    }
 
     const char* phrases[] = {"гр. София", "ул. \"Цар Симеон\" № 12-А", "ЕТ 'Иван Петров - 90'", "ж.к. Младост 1, бл.5",
                              "Ђурђевић; ѓ ќ ў ј ґ є і ї ѕ ё", "o'Brien_*+?/\\:#!", ""};

@@ -63,6 +63,53 @@ TEST(DocxPackage, FailuresThrowAndKeepTheOldFile) {
     EXPECT_EQ(readBytes(notZip), "plain text");
 }
 
+// A template is refused with a message, not read whole, when it unpacks beyond the limit,
+// when its directory claims a huge part, or when it has too many parts.
+TEST(DocxPackage, OversizedTemplatesAreRefused) {
+    TempFolder folder;
+    const auto expectRefused = [](const std::filesystem::path& file, const std::string& words) {
+        try {
+            TDocxPackage::Open(file);
+            ADD_FAILURE() << file << " was read";
+        } catch (const EDocx& e) {
+            EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+        }
+    };
+
+    const auto bomb = folder.path / "bomb.docx";
+    TDocxPackage big = TDocxPackage::CreateDocument();
+    big.ReplacePart("word/media/zeros.bin", std::string(TDocxPackage::kMaxUncompressedBytes + 1, '\0'));
+    big.Save(bomb);
+    expectRefused(bomb, "твърде голям");
+
+    // A small part whose central directory entry claims almost 4 GB.
+    const auto lying = folder.path / "lying.docx";
+    TDocxPackage small = TDocxPackage::CreateDocument();
+    small.Save(lying);
+    std::string bytes = readBytes(lying);
+    const std::string central("PK\x01\x02", 4);
+    const size_t at = bytes.find(central);
+    ASSERT_NE(at, std::string::npos);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + 24 + static_cast<size_t>(i)] = static_cast<char>(i == 0 ? 0xF0 : 0xFF);
+    std::ofstream(lying, std::ios::binary | std::ios::trunc) << bytes;
+    expectRefused(lying, "твърде голям");
+
+    const auto many = folder.path / "many.docx";
+    TDocxPackage crowded = TDocxPackage::CreateDocument();
+    for (unsigned long long i = 0; i < TDocxPackage::kMaxEntries; ++i)
+        crowded.ReplacePart("word/p" + std::to_string(i) + ".xml", "<p/>");
+    crowded.Save(many);
+    expectRefused(many, "твърде много части");
+
+    // At the limit a package still opens.
+    TDocxPackage ordinary = TDocxPackage::CreateDocument();
+    ordinary.ReplacePart("word/media/zeros.bin", std::string(1024 * 1024, '\0'));
+    ordinary.Save(folder.path / "ok.docx");
+    EXPECT_EQ(TDocxPackage::Open(folder.path / "ok.docx").ReadPart("word/media/zeros.bin").size(),
+              1024u * 1024u);
+}
+
 // Each cell's text stays in its cell: line breaks become breaks, markup is escaped.
 TEST(DocxTableWriter, CellsHoldTheirTextWhole) {
     TDocxTableWriter writer;
