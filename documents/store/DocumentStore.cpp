@@ -74,11 +74,13 @@ void TDocumentStore::run(TDocumentResult& result, const std::function<void()>& w
 
 TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
     const bool isNew = write.key == 0;
-    CheckRight(m_kind.levels.save, isNew ? m_kind.actions.added : m_kind.actions.changed);
     TDocumentResult result;
     TSimpleManager& m = manager();
+    // The right is read inside the unit of work: a connection lost on the way fails the whole
+    // save alone, saying nothing was saved.
     run(result, [&] {
         result = {};
+        CheckRight(m_kind.levels.save, isNew ? m_kind.actions.added : m_kind.actions.changed);
         if (!isNew) {
             const TDocumentState state = State(write.key);
             if (!state.found)
@@ -130,10 +132,10 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
 TDocumentResult TDocumentStore::lifeChange(int key, int level, int action, const std::string& logText,
                                            const std::function<void(const TDocumentState&)>& refuse,
                                            const TColumnValues& values) {
-    CheckRight(level, action);
     TDocumentResult result;
     result.key = key;
     run(result, [&] {
+        CheckRight(level, action);
         const TDocumentState state = State(key);
         if (!state.found)
             throw EDocumentRefused(m_kind.texts.notFound);

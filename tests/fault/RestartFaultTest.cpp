@@ -12,12 +12,16 @@
 
 #include "data/SimpleManager.h"
 #include "data/driver/PostgresConnection.h"
+#include "documents/permits/Permits.h"
+#include "documents/store/DocumentStore.h"
+#include "registers/CodeLists.h"
 #include "registers/parties/CommonDB.h"
 #include "schema/tool/SchemaAdmin.h"
 #include "schema/tool/SchemaScript.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
+#include "shell/UserRights.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -35,7 +39,7 @@ constexpr const char* kServerFolder = "/var/tmp/vendaria-pg-fault";
 constexpr const char* kDatabase = "vendaria_fault";
 constexpr const char* kUser = "vendaria";
 constexpr const char* kPassword = "vendaria-test";
-constexpr int kMaxSteps = 80; // a save with more round trips than this is a fault of its own
+constexpr int kMaxSteps = 200; // a save with more round trips than this is a fault of its own
 
 bool pgserver(const std::string& command) {
     const std::string line = "VENDARIA_PG_PORT=" + std::to_string(kPort) +
@@ -172,6 +176,55 @@ SaveRow firmSave() {
             }};
 }
 
+// The permit save through the document store: the history group, the type's counter number,
+// the LICENSES row, its history with the holder's and the site's, the action-log entry, one
+// transaction. The holder, the site and the type are made once, before any restart.
+SaveRow permitSave() {
+    return {
+        "permit",
+        [](const std::string& marker) {
+            static TSimpleManager* preparedFor = nullptr;
+            if (preparedFor != SharedManager()) {
+                TSimpleManager& m = RequireSharedManager();
+                RunInTransaction(m.Database(), [&] {
+                    TSimpleQuery& q = m.NewQuery();
+                    TSimpleRelease release(q);
+                    q.Execute("select count(*) from FIRMS where F_ID = 9001", true);
+                    if (q.Fields(0).AsInteger() > 0)
+                        return;
+                    for (const char* sql :
+                         {"insert into FIRMS (F_ID, F_NAME, F_BULSTAT) values (9001, \"Проба ООД\", \"1\")",
+                          "insert into OBJECTS (O_ID, O_NAME) values (9001, \"Обект проба\")",
+                          "insert into NUMKINDDOC_NOM (NUMKIND_ID, NUMKIND_PREFIX, NUMKIND_USEPREFIX, "
+                          "NUMKIND_ACTIVE, NUMKIND_VALUE) values (9001, \"П-\", \"Y\", \"T\", 0)",
+                          "insert into LCSTYPE_NOM (LT_ID, LT_TEXT, LT_NUMKIND) values (9001, \"Проба\", "
+                          "9001)"})
+                        q.Execute(sql, false);
+                });
+                SetAccessLevel(6);
+                LoadCodeLists();
+                preparedFor = SharedManager();
+            }
+            TDocumentStore store(PermitsDocuments());
+            TDocumentWrite write;
+            write.typeText = "Проба";
+            write.values = {{"L_FIRM", Value(9001)},
+                            {"L_OBJ", Value(9001)},
+                            {"L_DATASTART", Value(Date::fromYmd(2024, 3, 1))},
+                            {"L_ERASED", Value(std::string("F"))},
+                            {"L_COMENT", Value(marker)}};
+            write.logText = [marker](const std::string&) { return marker; };
+            store.Save(write);
+        },
+        [](DriverConnection& check, const std::string& marker) {
+            Stored s;
+            s.documents = countOf(check, "select count(*) from licenses where l_coment = $1", marker);
+            s.history = countOf(check, "select count(*) from licenses_hist where l_coment = $1", marker);
+            s.log = countOf(check, "select count(*) from actionlog where al_blob = $1", marker);
+            return s;
+        }};
+}
+
 class RestartFault : public ::testing::TestWithParam<SaveRow> {
 public:
     static void SetUpTestSuite() {
@@ -215,6 +268,7 @@ protected:
         LogInit(SharedManager(), 5, 1, "L", "tester");
     }
     void TearDown() override {
+        ReleaseCodeLists();
         TdmMain::Shutdown();
         ReleaseSharedManager();
         TSimpleDatabase::SetConnectionFactory(nullptr);
@@ -310,8 +364,7 @@ TEST_P(RestartFault, SaveSurvivesARestartAtEveryStep) {
     EXPECT_EQ(halfSaved + falseSuccess + storedButFailed + failedAfterRestart, 0);
 }
 
-// The permit save joins as a second row once it is a Qt-free store of its own.
-INSTANTIATE_TEST_SUITE_P(Saves, RestartFault, ::testing::Values(firmSave()),
+INSTANTIATE_TEST_SUITE_P(Saves, RestartFault, ::testing::Values(firmSave(), permitSave()),
                          [](const ::testing::TestParamInfo<SaveRow>& info) {
                              return std::string(info.param.name);
                          });
