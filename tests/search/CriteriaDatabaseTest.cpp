@@ -52,16 +52,13 @@ protected:
     std::vector<int> found(const TCondition& condition) {
         TSimpleQuery& q = SharedManager()->NewQuery();
         std::vector<int> ids;
-        try {
+        {
+            TSimpleRelease release(q);
             condition.BindTo(q.Params());
             q.Execute("select F_ID from FIRMS where (F_ID > 0) " + condition.text + " order by F_ID", true);
             for (; !q.Eof(); q.Next())
                 ids.push_back(static_cast<int>(q.Fields(0).AsInteger()));
-        } catch (...) {
-            q.Release();
-            throw;
         }
-        q.Release();
         return ids;
     }
 
