@@ -4,6 +4,7 @@
 #include "controls/QtText.h"
 #include "data/SimpleExceptions.h"
 #include "data/driver/Driver.h"
+#include "shell/ActionLog.h"
 #include "shell/UserRights.h"
 #include "shell/windows/LogFailureReport.h"
 
@@ -33,6 +34,14 @@ bool isClerkAction(const QEvent* event) {
     }
 }
 
+QString databaseText(const QString& doing, const std::exception& e) {
+    return QStringLiteral(
+               "Грешка при работа с базата данни%1!\nДействието не беше завършено и нищо от него не е "
+               "записано.\n")
+               .arg(doing) +
+           ToQString(e.what());
+}
+
 QString describe(const std::exception_ptr& error, const QString& action) {
     const QString doing = action.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(action);
     try {
@@ -40,17 +49,9 @@ QString describe(const std::exception_ptr& error, const QString& action) {
     } catch (const EPrivilege& e) {
         return ToQString(e.what());
     } catch (const EDatabaseError& e) {
-        return QStringLiteral(
-                   "Грешка при работа с базата данни%1!\nДействието не беше завършено и нищо от него не е "
-                   "записано.\n")
-                   .arg(doing) +
-               ToQString(e.what());
+        return databaseText(doing, e);
     } catch (const ESimpleDatabase& e) {
-        return QStringLiteral(
-                   "Грешка при работа с базата данни%1!\nДействието не беше завършено и нищо от него не е "
-                   "записано.\n")
-                   .arg(doing) +
-               ToQString(e.what());
+        return databaseText(doing, e);
     } catch (const std::exception& e) {
         return QStringLiteral("Неочаквана грешка%1!\n").arg(doing) + ToQString(e.what());
     } catch (...) {
@@ -105,7 +106,7 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
     QString action;
     try {
         const bool handled = QApplication::notify(receiver, event);
-        if (clerkAction)
+        if (clerkAction && HasLogFailures())
             QTimer::singleShot(0, [] { ShowLogFailures(); });
         return handled;
     } catch (...) {

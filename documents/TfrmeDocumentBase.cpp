@@ -32,8 +32,6 @@ namespace vendaria {
 
 namespace {
 
-const QDate kFirstValidDate(1920, 1, 1);
-
 TSLDateTimePicker* picker(const char* name) {
     auto* p = new TSLDateTimePicker;
     p->setObjectName(QString::fromLatin1(name));
@@ -167,6 +165,10 @@ void TfrmeDocumentBase::AddRow(QGridLayout* grid, int row, int column, const QSt
                                QWidget* widget, int span) {
     grid->addWidget(new QLabel(caption), row, column);
     grid->addWidget(widget, row, column + 1, 1, span);
+}
+
+QDate TfrmeDocumentBase::FirstValidDate() {
+    return {1920, 1, 1};
 }
 
 QString TfrmeDocumentBase::DateText(const QDate& date) {
@@ -454,7 +456,7 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(edNumber, m_texts.numberMissing);
         return false;
     }
-    if (dtpDateFrom->Date() < kFirstValidDate) {
+    if (dtpDateFrom->Date() < FirstValidDate()) {
         Prompt().FieldWarning(dtpDateFrom, QStringLiteral("Невалидна дата!!!"));
         return false;
     }
@@ -569,6 +571,16 @@ int TfrmeDocumentBase::Save() {
     return saved.key;
 }
 
+// The access check of a life change, before anything is asked: a refusal is shown.
+bool TfrmeDocumentBase::granted(int level, int action) {
+    try {
+        return CheckRight(level, action);
+    } catch (const EPrivilege& e) {
+        Prompt().Error(ToQString(e.what()));
+        return false;
+    }
+}
+
 bool TfrmeDocumentBase::runLifeChange(const std::function<TDocumentResult()>& change, const QString& done) {
     TDocumentResult result;
     try {
@@ -591,12 +603,8 @@ bool TfrmeDocumentBase::runLifeChange(const std::function<TDocumentResult()>& ch
 
 bool TfrmeDocumentBase::Terminate() {
     const TDocumentDescription& k = m_store.Kind();
-    try {
-        CheckRight(k.levels.terminate, k.actions.terminated);
-    } catch (const EPrivilege& e) {
-        Prompt().Error(ToQString(e.what()));
+    if (!granted(k.levels.terminate, k.actions.terminated))
         return false;
-    }
     if (m_id <= 0)
         return false;
     if (m_deleted) {
@@ -624,12 +632,8 @@ bool TfrmeDocumentBase::Terminate() {
 
 bool TfrmeDocumentBase::Reinstate() {
     const TDocumentDescription& k = m_store.Kind();
-    try {
-        CheckRight(k.levels.terminate, k.actions.restored);
-    } catch (const EPrivilege& e) {
-        Prompt().Error(ToQString(e.what()));
+    if (!granted(k.levels.terminate, k.actions.restored))
         return false;
-    }
     if (m_deleted) {
         Prompt().Warning(ToQString(k.texts.changeDeleted));
         return false;
@@ -650,17 +654,13 @@ bool TfrmeDocumentBase::Delete() {
         Prompt().Information(ToQString(k.texts.changeTerminated));
         return false;
     }
+    if (!granted(k.levels.erase, k.actions.deleted) || m_id <= 0)
+        return false;
     try {
-        CheckRight(k.levels.erase, k.actions.deleted);
-        if (m_id <= 0)
-            return false;
         if (m_store.HasPayments(m_id)) {
             Prompt().Error(ToQString(k.texts.hasPayments));
             return false;
         }
-    } catch (const EPrivilege& e) {
-        Prompt().Error(ToQString(e.what()));
-        return false;
     } catch (const std::exception& e) {
         Prompt().Error(ToQString(e.what()));
         return false;
@@ -681,12 +681,8 @@ bool TfrmeDocumentBase::Undelete() {
         Prompt().Information(ToQString(k.texts.changeTerminated));
         return false;
     }
-    try {
-        CheckRight(k.levels.erase, k.actions.restored);
-    } catch (const EPrivilege& e) {
-        Prompt().Error(ToQString(e.what()));
+    if (!granted(k.levels.erase, k.actions.restored))
         return false;
-    }
     if (m_id <= 0 || !Prompt().Confirm(m_texts.uneraseQuestion))
         return false;
     const std::string text = "№" + Trimmed(edNumber) + "/" + ToUtf8(DateText(dtpDateFrom->Date()));

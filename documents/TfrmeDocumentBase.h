@@ -125,11 +125,14 @@ protected:
     static void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget,
                        int span = 1);
     static QString DateText(const QDate& date);
+    // The earliest date a document's dates may hold (1 January 1920); earlier is no date.
+    static QDate FirstValidDate();
     static std::string Trimmed(const QLineEdit* edit);
 
 private:
     std::string logText(const std::string& number, const std::string& third) const;
     bool confirmSimilar();
+    bool granted(int level, int action);
     bool runLifeChange(const std::function<TDocumentResult()>& change, const QString& done);
     void showTermination(const QDate& date, const QString& reason);
     void showDeleted();

@@ -163,6 +163,10 @@ const std::string& LastLogError() {
     return state().lastError;
 }
 
+bool HasLogFailures() {
+    return !state().unreported.empty();
+}
+
 std::vector<std::string> TakeLogFailures() {
     return std::exchange(state().unreported, {});
 }

@@ -27,10 +27,12 @@ std::int64_t NewActionGroup();
 // Writes one entry; a group id of 0 takes a new group. False when it could not be written.
 bool LogAction(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId,
                const std::optional<std::string>& blob, const std::string& comment, int actionCode);
-bool LogActionText(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId, const std::string& text,
-                   const std::string& comment, int actionCode);
+bool LogActionText(std::int64_t masterId, std::int64_t secondId, std::int64_t groupId,
+                   const std::string& text, const std::string& comment, int actionCode);
 // The message of the last failed LogAction (empty after a successful one).
 const std::string& LastLogError();
+// Whether failed entries wait to be shown.
+bool HasLogFailures();
 // The failed entries not yet shown, as the user is told them; the list is emptied.
 std::vector<std::string> TakeLogFailures();
 

@@ -45,29 +45,17 @@ __attribute__((destructor)) void unloadLibrary() {
 class SigpipeGuard {
 public:
     SigpipeGuard() {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        m_wasPending = pending();
+        const sigset_t pipe = pipeOnly();
         m_blocked = pthread_sigmask(SIG_BLOCK, &pipe, &m_old) == 0;
     }
     ~SigpipeGuard() {
         if (!m_blocked)
             return;
-        if (!m_wasPending) {
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            sigset_t pending;
-            sigemptyset(&pending);
-            sigpending(&pending);
-            if (sigismember(&pending, SIGPIPE) == 1) {
-                const timespec none{0, 0};
-                while (sigtimedwait(&pipe, nullptr, &none) == -1 && errno == EINTR) {
-                }
+        if (!m_wasPending && pending()) {
+            const sigset_t pipe = pipeOnly();
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipe, nullptr, &none) == -1 && errno == EINTR) {
             }
         }
         pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
@@ -76,6 +64,19 @@ public:
     SigpipeGuard& operator=(const SigpipeGuard&) = delete;
 
 private:
+    static sigset_t pipeOnly() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        return pipe;
+    }
+    static bool pending() {
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+
     sigset_t m_old{};
     bool m_blocked = false;
     bool m_wasPending = false;

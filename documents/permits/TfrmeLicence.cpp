@@ -14,8 +14,6 @@ namespace vendaria {
 
 namespace {
 
-const QDate kFirstValidDate(1920, 1, 1);
-
 TDocumentFrameTexts permitTexts() {
     TDocumentFrameTexts t;
     t.headCaption = QStringLiteral("Разрешително");
@@ -111,7 +109,7 @@ TColumnValues TfrmeLicence::OwnValues() const {
     return {{"L_TOM", Value(Trimmed(edLicTom))},
             {"L_STR", Value(Trimmed(edLicPage))},
             {"L_DELONUM", Value(Trimmed(edLicDeloNum))},
-            {"L_DELODATE", delo >= kFirstValidDate ? Value(FromQDate(delo)) : Value::null(DataType::Date)},
+            {"L_DELODATE", delo >= FirstValidDate() ? Value(FromQDate(delo)) : Value::null(DataType::Date)},
             {"L_REGZH", Value(Trimmed(edLicFoodLaw))},
             {"L_SANRAZR", Value(Trimmed(edLicSanPermit))},
             {"L_PROT", Value(Trimmed(edLicProt))},

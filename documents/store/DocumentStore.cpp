@@ -63,12 +63,8 @@ void TDocumentStore::log(int key, int group, const std::string& text, int action
 }
 
 void TDocumentStore::run(TDocumentResult& result, const std::function<void()>& work) {
-    try {
-        RunInTransaction(manager().Database(), work);
-    } catch (...) {
-        TakeLogFailures(); // rolled back: nothing of it to report
-        throw;
-    }
+    RunInTransaction(manager().Database(), work);
+    // Failed entries of work that rolled back went with it (the log's own rollback hook).
     result.warnings = TakeLogFailures();
 }
 
