@@ -15,6 +15,7 @@
 #include "shell/windows/Windows.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace vendaria {
 
@@ -42,15 +43,17 @@ void InstallCashDeskHooks() {
 void InstallDocumentHooks() {
     TRegisterHooks& hooks = RegisterHooks();
     hooks.templates = [](int kind) { return TemplatesOfKind(kind); };
-    hooks.fillDocument = [](QWidget*, int key, int templateId, int kind) {
-        FillDocument(key, templateId, kind, true);
+    hooks.fillDocument = [](QWidget*, int key, int templateId, int kind, bool pdf) {
+        FillDocument(key, templateId, kind, true, pdf ? TDocumentFormat::Pdf : TDocumentFormat::Word);
     };
     hooks.batchTarget = [](QWidget* owner) {
-        QString file =
-            QFileDialog::getSaveFileName(owner, QStringLiteral("Запис на документите"), QString(),
-                                         QStringLiteral("Документ на Word (*.docx);;Всички файлове (*.*)"));
-        if (!file.isEmpty() && !file.contains(QLatin1Char('.')))
-            file += QStringLiteral(".docx");
+        const QString pdf = QStringLiteral("Документ PDF (*.pdf)");
+        QString chosen;
+        QString file = QFileDialog::getSaveFileName(
+            owner, QStringLiteral("Запис на документите"), QString(),
+            QStringLiteral("Документ на Word (*.docx);;%1;;Всички файлове (*.*)").arg(pdf), &chosen);
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += chosen == pdf ? QStringLiteral(".pdf") : QStringLiteral(".docx");
         return file;
     };
     hooks.fillBatch = [](QWidget* owner, const TBatchRequest& request,

@@ -4,9 +4,10 @@
 // copies, and saved. Best of three runs. Prints a FIGURE line; a missed target is marked.
 
 #include "data/SimpleMemData.h"
+#include "documents/fill/DocumentValues.h"
 #include "search/PersonBlock.h"
 #include "search/docx/DocxTemplate.h"
-#include "documents/fill/DocumentValues.h"
+#include "search/docx/LegacyDocument.h"
 
 #include <chrono>
 #include <cstdio>
@@ -104,9 +105,35 @@ int main() {
         best =
             std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
     const double rate = kPermits / best;
     std::printf("FIGURE fill_batch_docs_per_s %.0f docs/s >=200%s\n", rate, rate >= 200 ? "" : "  MISSED");
-    return rate >= 200 ? 0 : 1;
+
+    // The same batch, 200 copies, filled and converted into one PDF by the office suite.
+    bool pdfMet = true;
+    if (FindDocumentConverter().empty()) {
+        std::printf("FIGURE pdf_batch_docs_per_s 0 docs/s >=20  MISSED (no office suite installed)\n");
+        pdfMet = false;
+    } else {
+        constexpr int kPdfCopies = 200;
+        double pdfBest = 1e9;
+        for (int run = 0; run < 2; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            TDocxBatch batch(source, true);
+            for (int i = 0; i < kPdfCopies; ++i)
+                batch.Append(
+                    DocumentValues(TDataRow::FromMemData(rows, rows.ViewRow(i)), 0, false, settings));
+            batch.Save(file);
+            const std::filesystem::path pdf = ConvertDocument(file, "pdf", 600);
+            pdfBest = std::min(
+                pdfBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            std::error_code ignored;
+            std::filesystem::remove_all(pdf.parent_path().parent_path(), ignored);
+        }
+        const double pdfRate = kPdfCopies / pdfBest;
+        pdfMet = pdfRate >= 20;
+        std::printf("FIGURE pdf_batch_docs_per_s %.1f docs/s >=20%s\n", pdfRate, pdfMet ? "" : "  MISSED");
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    return rate >= 200 && pdfMet ? 0 : 1;
 }

@@ -33,13 +33,13 @@ struct TRegisterHooks {
     std::function<bool()> quickMenu;
     // The Word templates of a template kind.
     std::function<std::vector<TTemplateItem>(int templateKind)> templates;
-    // One document filled for a record and shown.
-    std::function<void(QWidget* owner, int key, int templateId, int templateKind)> fillDocument;
+    // One document filled for a record and shown, as a Word document or as PDF.
+    std::function<void(QWidget* owner, int key, int templateId, int templateKind, bool pdf)> fillDocument;
     // A batch of documents into one file; cancelled() is polled between records. False when
     // it stopped (cancelled or failed; the hook reports failures itself).
     std::function<bool(QWidget* owner, const TBatchRequest& request, const std::function<bool()>& cancelled)>
         fillBatch;
-    // The file the batch goes to (a save dialog); empty when the user cancelled.
+    // The file the batch goes to (a save dialog offering Word and PDF); empty when the user cancelled.
     std::function<QString(QWidget* owner)> batchTarget;
     // The notice finder: a chosen notice with its site and holder; false when none was chosen.
     std::function<bool(QWidget* owner, int& notice, int& site, int& holder)> findNotice;

@@ -208,6 +208,8 @@ void TfrmRegister::buildEditTab() {
     cbTemplate = new QComboBox;
     cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
     bbPrint = button(QStringLiteral("Документ"), "bbPrint");
+    chkPdf = checkBox(QStringLiteral("PDF"), "chkPdf");
+    chkPdf->setToolTip(QStringLiteral("Документът се предоставя като PDF вместо документ на Word"));
     bbOriginals = button(QStringLiteral("Оригинали"), "bbOriginals");
     btnNew = button(QStringLiteral("Нов"), "btnNew");
     chkNewPlus = checkBox(QStringLiteral("+"), "chkNewPlus");
@@ -217,6 +219,7 @@ void TfrmRegister::buildEditTab() {
     panel->addWidget(bbSave);
     panel->addWidget(cbTemplate, 1);
     panel->addWidget(bbPrint);
+    panel->addWidget(chkPdf);
     panel->addWidget(bbOriginals);
     panel->addWidget(btnNew);
     panel->addWidget(chkNewPlus);
@@ -302,6 +305,7 @@ void TfrmRegister::fillTemplates() {
     cbTemplate->setCurrentIndex(only);
     cbSrchTemplate->setCurrentIndex(only);
     bbPrint->setEnabled(static_cast<bool>(RegisterHooks().fillDocument));
+    chkPdf->setEnabled(bbPrint->isEnabled());
 }
 
 void TfrmRegister::tabChanged(int) {
@@ -477,11 +481,13 @@ void TfrmRegister::NewFromViewed() {
 }
 
 void TfrmRegister::PrintDocument() {
-    if (!RegisterHooks().fillDocument || m_viewFrame->GetID() <= 0 || cbTemplate->currentIndex() < 0)
+    if (!RegisterHooks().fillDocument || m_viewFrame->GetID() <= 0)
         return;
+    // No template chosen: the fill says so ("Няма избран шаблон!").
+    const int templateId = cbTemplate->currentIndex() < 0 ? 0 : cbTemplate->currentData().toInt();
     try {
-        RegisterHooks().fillDocument(this, m_viewFrame->GetID(), cbTemplate->currentData().toInt(),
-                                     m_description.templateKind());
+        RegisterHooks().fillDocument(this, m_viewFrame->GetID(), templateId, m_description.templateKind(),
+                                     chkPdf->isChecked());
     } catch (const std::exception& e) {
         Prompt().Error(ToQString(e.what()));
     }

@@ -74,7 +74,7 @@ public:
     QPushButton *bbAddNew, *bbGoSearch, *bbClear, *bbClear2, *bbGoSearch2, *bbSrchPrint, *bbOffice,
         *bbPaymentGroup;
     QPushButton *bbSave, *bbPrint, *bbPayments, *bbOriginals, *btnNew;
-    QCheckBox *chkClearForm, *chkDeleted, *chkStopped, *chkInsertPageBreak, *chkNewPlus;
+    QCheckBox *chkClearForm, *chkDeleted, *chkStopped, *chkInsertPageBreak, *chkNewPlus, *chkPdf;
     QComboBox *cbTemplate, *cbSrchTemplate;
 
 signals:

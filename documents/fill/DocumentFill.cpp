@@ -11,6 +11,7 @@
 #include "search/blanks/DocumentFiles.h"
 #include "search/blanks/TemplateStore.h"
 #include "search/docx/DocxTemplate.h"
+#include "search/docx/LegacyDocument.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -32,9 +33,35 @@ bool blank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+bool isPdf(const std::filesystem::path& file) {
+    return QString::fromStdString(file.extension().string())
+               .compare(QStringLiteral(".pdf"), Qt::CaseInsensitive) == 0;
+}
+
+// Converts the filled Word document into target as PDF and removes the Word document. Without
+// a converter the user is told and the Word document is what is left (returned). Empty when
+// cancelled (the Word document removed as well).
+std::filesystem::path convertToPdf(const std::filesystem::path& docx, const std::filesystem::path& target,
+                                   int copies, const std::function<bool()>& cancelled) {
+    if (FindDocumentConverter().empty()) {
+        Prompt().Warning(QStringLiteral("Няма инсталирана програма за преобразуване в PDF. "
+                                        "Документът е записан във формат на Word."));
+        return docx;
+    }
+    TTemporaryFile source(docx);
+    const std::filesystem::path pdf = ConvertDocument(docx, "pdf", 120 + copies / 2, cancelled);
+    if (pdf.empty())
+        return {};
+    // The converter's private folder is the result's grandparent.
+    const TTemporaryFile folder(pdf.parent_path().parent_path());
+    std::filesystem::copy_file(pdf, target, std::filesystem::copy_options::overwrite_existing);
+    return target;
+}
+
 } // namespace
 
-std::filesystem::path FillDocument(int recordId, int templateId, int kind, bool firstRowOnly) {
+std::filesystem::path FillDocument(int recordId, int templateId, int kind, bool firstRowOnly,
+                                   TDocumentFormat format) {
     if (templateId <= 0) {
         Prompt().Warning(QString::fromUtf8(kNoTemplate));
         return {};
@@ -62,8 +89,10 @@ std::filesystem::path FillDocument(int recordId, int templateId, int kind, bool 
             copies.Append(DocumentValues(TDataRow::FromQuery(q), kind, true, settings));
         result = copies.Package();
     }
-    const std::filesystem::path file = NewDocumentFile(".docx");
+    std::filesystem::path file = NewDocumentFile(".docx");
     result.Save(file);
+    if (format == TDocumentFormat::Pdf)
+        file = convertToPdf(file, NewDocumentFile(".pdf"), 1, {});
     if (!OpenDocumentFile(file))
         Prompt().Warning(QStringLiteral("Документът е записан във файл %1, но не може да бъде отворен!")
                              .arg(QString::fromStdString(file.string())));
@@ -138,12 +167,29 @@ bool FillBatch(QWidget* owner, const TBatchRequest& request, const std::function
         if (cancelled && cancelled())
             return false;
     }
-    const std::filesystem::path target = ToUtf8(request.target);
-    batch.Save(target);
+    std::filesystem::path target = ToUtf8(request.target);
+    if (isPdf(target)) {
+        const std::filesystem::path docx = NewDocumentFile(".docx");
+        batch.Save(docx);
+        if (progress) {
+            progress->setLabelText(QStringLiteral("Преобразуване в PDF..."));
+            progress->setRange(0, 0);
+        }
+        std::filesystem::path written = convertToPdf(docx, target, rows.RecordCount(), cancelled);
+        if (written.empty())
+            return false;
+        if (written == docx) { // no converter: the Word file beside the chosen one
+            target.replace_extension(".docx");
+            std::filesystem::copy_file(docx, target, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(docx);
+        }
+    } else {
+        batch.Save(target);
+    }
     progress.reset();
     if (!OpenDocumentFile(target))
         Prompt().Warning(QStringLiteral("Документът е записан във файл %1, но не може да бъде отворен!")
-                             .arg(request.target));
+                             .arg(ToQString(target.string())));
     return true;
 }
 

@@ -40,7 +40,7 @@ TDocumentOpener& opener() {
 TTemporaryFile::~TTemporaryFile() {
     std::error_code ignored;
     if (!m_path.empty())
-        std::filesystem::remove(m_path, ignored);
+        std::filesystem::remove_all(m_path, ignored);
 }
 
 void SetDocumentFolder(const std::filesystem::path& path) {

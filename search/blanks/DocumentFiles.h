@@ -16,7 +16,7 @@ std::filesystem::path DocumentFolder();
 // A new empty file in the document folder; its name ends in the extension (".docx").
 std::filesystem::path NewDocumentFile(std::string_view extension);
 
-// Removes its file when it goes (errors ignored).
+// Removes its file (or folder, with its content) when it goes (errors ignored).
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(std::filesystem::path path) : m_path(std::move(path)) {}

@@ -57,7 +57,7 @@ std::filesystem::path FindDocumentConverter() {
 }
 
 std::filesystem::path ConvertDocument(const std::filesystem::path& source, const std::string& targetFormat,
-                                      int timeoutSeconds) {
+                                      int timeoutSeconds, const std::function<bool()>& cancelled) {
     const std::filesystem::path converter = FindDocumentConverter();
     if (converter.empty())
         throw EDocx("Няма инсталирана програма за преобразуване на документи.");
@@ -85,9 +85,15 @@ std::filesystem::path ConvertDocument(const std::filesystem::path& source, const
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Its own process group, so stopping it also stops the office suite's worker it starts.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, converter.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, converter.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         std::filesystem::remove_all(out, error);
         throw EDocx("Програмата за преобразуване не може да бъде стартирана.");
@@ -95,8 +101,14 @@ std::filesystem::path ConvertDocument(const std::filesystem::path& source, const
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (cancelled && cancelled()) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            std::filesystem::remove_all(out, error);
+            return {};
+        }
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
             std::filesystem::remove_all(out, error);
             throw EDocx("Преобразуването на документа не завърши навреме.");

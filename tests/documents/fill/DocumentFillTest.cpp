@@ -5,6 +5,7 @@
 
 #include "documents/fill/DocumentFill.h"
 
+#include "app/Wiring.h"
 #include "controls/ComboBoxNew.h"
 #include "controls/SLDateTimePicker.h"
 #include "controls/ScriptedPrompt.h"
@@ -13,18 +14,18 @@
 #include "documents/RegisterHooks.h"
 #include "documents/TfrmRegister.h"
 #include "documents/TfrmeSrchRegister.h"
+#include "documents/fill/DocumentStatement.h"
+#include "documents/fill/DocumentValues.h"
 #include "documents/permits/Permits.h"
 #include "documents/permits/TfrmeLicence.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/CommonDB.h"
 #include "registers/parties/TfrmeDealerQuick.h"
 #include "registers/sites/TfrmeObject.h"
-#include "search/docx/DocxTemplate.h"
 #include "search/blanks/DocumentFiles.h"
-#include "app/Wiring.h"
-#include "documents/fill/DocumentStatement.h"
-#include "documents/fill/DocumentValues.h"
 #include "search/blanks/TemplateStore.h"
+#include "search/docx/DocxTemplate.h"
+#include "search/docx/LegacyDocument.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
@@ -35,6 +36,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -281,6 +284,91 @@ TEST_P(DocumentFill, PermitWindowFillsOneDocumentAndABatch) {
     FillDocument(key, 0, dkPermit);
     EXPECT_EQ(prompt.Last().text, QStringLiteral("Няма избран шаблон!"));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The text of a PDF and its page count, read with the poppler tools.
+std::string pdfOutput(const QString& program, const std::filesystem::path& file) {
+    QProcess tool;
+    QStringList args{QString::fromStdString(file.string())};
+    if (program == QStringLiteral("pdftotext"))
+        args << QStringLiteral("-");
+    tool.start(program, args);
+    tool.waitForFinished(60000);
+    return tool.readAllStandardOutput().toStdString();
+}
+
+TEST_P(DocumentFill, PdfDocumentsBatchesAndNoConverter) {
+    if (FindDocumentConverter().empty())
+        GTEST_SKIP() << "no office suite installed";
+    const int templateId = addTemplate();
+    std::unique_ptr<TfrmRegister> w(CreatePermitsWindow(nullptr));
+    w->Init(0);
+    const int key = addPermit(*w, QStringLiteral("Магазин Алфа"));
+    ASSERT_GT(key, 0);
+    w->cbTemplate->setCurrentIndex(0);
+    w->chkPdf->setChecked(true);
+    w->PrintDocument();
+    ASSERT_EQ(opened.size(), 1u) << (prompt.Calls().empty() ? "" : prompt.Last().text.toStdString());
+    EXPECT_EQ(opened[0].extension(), ".pdf");
+    const std::string text = pdfOutput(QStringLiteral("pdftotext"), opened[0]);
+    EXPECT_NE(text.find("№ РТ-42 от 01.03.2024"), std::string::npos) << text;
+    EXPECT_NE(text.find("Търговска Алфа ООД / Търговия на дребно"), std::string::npos) << text;
+    // Only the PDF is left in the document folder, not the Word document it was made from.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.path().extension() == ".docx" && entry.path().filename() != "template.docx";
+    EXPECT_EQ(files, 0);
+
+    // A batch of 50 copies, a page each, as one PDF (49 copies of the permit's row).
+    for (int i = 1; i < 50; ++i)
+        exec(
+            "insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_KIND, L_ERASED) select L_ID + " +
+            std::to_string(i) +
+            ", L_FIRM, L_OBJ, L_NO, L_DATASTART, L_KIND, L_ERASED from LICENSES where L_ID = " +
+            std::to_string(key));
+    ASSERT_TRUE(w->Search());
+    ASSERT_EQ(w->Results().RecordCount(), 50);
+    const auto target = folder / "batch.pdf";
+    RegisterHooks().batchTarget = [&](QWidget*) { return QString::fromStdString(target.string()); };
+    w->cbSrchTemplate->setCurrentIndex(0);
+    w->chkInsertPageBreak->setChecked(true);
+    w->PrintBatch();
+    ASSERT_EQ(opened.size(), 2u) << (prompt.Calls().empty() ? "" : prompt.Last().text.toStdString());
+    EXPECT_EQ(opened[1], target);
+    const std::string info = pdfOutput(QStringLiteral("pdfinfo"), target);
+    EXPECT_TRUE(QString::fromStdString(info).contains(QRegularExpression(QStringLiteral("Pages:\\s+50\\n"))))
+        << info;
+
+    // A batch cancelled while it converts leaves no file.
+    std::filesystem::remove(target);
+    TBatchRequest request{w->Criteria()->LastSQL(),
+                          w->Criteria()->LastWhere(),
+                          0,
+                          templateId,
+                          "L_ID",
+                          QString::fromStdString(target.string()),
+                          true};
+    int asked = 0;
+    EXPECT_FALSE(FillBatch(nullptr, request, [&] { return ++asked > 50; }));
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    // Without the office suite: the message, and the Word document is still offered.
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", "/nonexistent", 1);
+    prompt.Clear();
+    FillDocument(key, templateId, dkPermit, true, TDocumentFormat::Pdf);
+    FillBatch(nullptr, request, {});
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[2].extension(), ".docx");
+    EXPECT_NE(bodyOf(opened[2]).find("№ РТ-42"), std::string::npos);
+    EXPECT_EQ(opened[3], folder / "batch.docx");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_EQ(prompt.Calls().size(), 2u);
+    EXPECT_EQ(
+        prompt.Last().text,
+        QStringLiteral(
+            "Няма инсталирана програма за преобразуване в PDF. Документът е записан във формат на Word."));
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(DocumentFill);
