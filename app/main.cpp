@@ -3,6 +3,7 @@
 #include "app/GuardedApplication.h"
 #include "app/Program.h"
 #include "app/Wiring.h"
+#include "controls/QtLanguage.h"
 #include "payments/CashDeskLink.h"
 
 int main(int argc, char* argv[]) {
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("MORVIK");
     QApplication::setApplicationName("Vendaria");
     QApplication::setApplicationVersion(VENDARIA_VERSION);
+    vendaria::InstallQtLanguage();
 
     vendaria::InstallCashDeskHooks();
     int code = vendaria::RunProgram(vendaria::TCommandLine::Parse(argc, argv));
