@@ -43,7 +43,7 @@ set(CPACK_DEBIAN_STANDINS_PACKAGE_NAME vendaria-standins)
 # dpkg-shlibdeps; the stand-ins are the login system the program needs on Linux.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
     "libfbclient2, firebird3.0-server-core, libpq5, vendaria-standins (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-writer-nogui")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-writer-nogui, qt6-translations-l10n")
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "The Vendaria program, its tools and the synchronisation library")
 set(CPACK_COMPONENT_STANDINS_DESCRIPTION "Stand-ins of the login system and the cash desk for Vendaria")
 include(CPack)
