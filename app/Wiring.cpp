@@ -2,6 +2,7 @@
 
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
+#include "controls/DBHintGrid.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmeSearchFields.h"
@@ -11,11 +12,13 @@
 #include "search/blanks/BlankFieldDesc.h"
 #include "search/blanks/TemplateStore.h"
 #include "search/export/TfrmSaveRep.h"
+#include "shell/LoginInfo.h"
 #include "shell/UserSetting.h"
 #include "shell/windows/Windows.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace vendaria {
 
@@ -30,6 +33,19 @@ void InstallRegisterHooks() {
 
 void InstallWindowHooks() {
     SetGridExporter([](QTableView& grid, QWidget* parent) { ExportDBGrid(grid, parent); });
+    // The widths users give grid columns, per program user, in this machine's settings.
+    auto key = [](const QString& column) {
+        return QStringLiteral("GridColumns/%1/%2").arg(LoginInfo().User.UserId).arg(column);
+    };
+    TDBHintGrid::SetWidthMemory(
+        {[key](const QString& column) {
+             return QSettings(QStringLiteral("MORVIK"), QStringLiteral("Vendaria"))
+                 .value(key(column), 0)
+                 .toInt();
+         },
+         [key](const QString& column, int width) {
+             QSettings(QStringLiteral("MORVIK"), QStringLiteral("Vendaria")).setValue(key(column), width);
+         }});
 }
 
 void InstallCashDeskHooks() {

@@ -7,7 +7,7 @@ namespace vendaria {
 // The register windows' services: pop-up delay, quick menu and its registers, Word documents
 // (template combos, "Документ", the batch's target and fill) and the column sets' catalogue.
 void InstallRegisterHooks();
-// The windows of the shell: their grid export.
+// The windows of the shell: their grid export; the grids' remembered column widths.
 void InstallWindowHooks();
 // The part of it that fills documents (also for tests that open register windows alone).
 void InstallDocumentHooks();

@@ -7,6 +7,7 @@
 #include "controls/ValuePicker.h"
 #include "data/SimpleMemData.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,6 +38,17 @@ TDBHintGrid::TDBHintGrid(QWidget* parent) : QTableView(parent), m_model(new TMem
                 if (TSimpleMemData* d = DataSet(); d && current.isValid())
                     d->MoveTo(current.row());
             });
+    // Columns follow their content whenever data or columns arrive (once per burst).
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(0);
+    connect(&m_fitTimer, &QTimer::timeout, this, &TDBHintGrid::FitColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, &m_fitTimer, qOverload<>(&QTimer::start));
+    connect(m_model, &QAbstractItemModel::columnsInserted, &m_fitTimer, qOverload<>(&QTimer::start));
+    connect(m_model, &QAbstractItemModel::headerDataChanged, &m_fitTimer, qOverload<>(&QTimer::start));
+    connect(m_model, &QAbstractItemModel::rowsInserted, &m_fitTimer, qOverload<>(&QTimer::start));
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { columnResized(column, width); });
     // Loading the data set anew removes every column filter.
     connect(m_model, &TMemDataModel::Reopened, this, [this] {
         if (!m_filters.empty()) {
@@ -63,6 +75,56 @@ void TDBHintGrid::SetDataSet(TSimpleMemData* data) {
 
 TSimpleMemData* TDBHintGrid::DataSet() const {
     return m_model->Data();
+}
+
+// --- Column widths ---
+
+namespace {
+TDBHintGrid::WidthMemory& widthMemory() {
+    static TDBHintGrid::WidthMemory memory;
+    return memory;
+}
+} // namespace
+
+void TDBHintGrid::SetWidthMemory(WidthMemory memory) {
+    widthMemory() = std::move(memory);
+}
+
+QString TDBHintGrid::WidthKey(int column) const {
+    return QStringLiteral("%1/%2/%3")
+        .arg(window()->objectName(), objectName(),
+             m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+}
+
+void TDBHintGrid::FitColumns() {
+    m_fitTimer.stop();
+    m_fitting = true;
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics titles = horizontalHeader()->fontMetrics();
+    const int rows = std::min(m_model->rowCount(), kSampledRows);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        int remembered = widthMemory().read ? widthMemory().read(WidthKey(column)) : 0;
+        if (remembered > 0) {
+            setColumnWidth(column, remembered);
+            continue;
+        }
+        // Title: its text, the margins and room for the sort mark.
+        int width = titles.horizontalAdvance(m_model->headerData(column, Qt::Horizontal).toString()) + 24;
+        for (int row = 0; row < rows && width < kMaxColumnWidth; ++row)
+            width = std::max(
+                width, cells.horizontalAdvance(m_model->data(m_model->index(row, column)).toString()) + 12);
+        setColumnWidth(column, std::clamp(width, 40, kMaxColumnWidth));
+    }
+    m_fitting = false;
+}
+
+void TDBHintGrid::columnResized(int column, int newWidth) {
+    if (m_fitting || !widthMemory().write || !horizontalHeader()->isVisible())
+        return;
+    // Only a width the user drags is remembered.
+    if (!(QApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    widthMemory().write(WidthKey(column), newWidth);
 }
 
 // --- Current record ---

@@ -2,14 +2,17 @@
 // TDBHintGrid: the data grid over a TSimpleMemData. Shows a hint for a truncated cell or
 // title; the mouse wheel moves between records; F3 opens the find window, F4 asks for a
 // filter on the focused column, Ctrl+F4 picks the filter from the column's values, Ctrl+F5
-// removes the column's filter. Column filters keep the rows whose column text contains the
-// value in any letter case; they sit in the data set's grid-filter slot, so the program's own
+// removes the column's filter. Columns are as wide as their title and content (up to a cap)
+// whenever data arrive, can be resized, and keep the width a user gave them (through the
+// installed width memory, per user, window, grid and column). Column filters keep the rows whose column text
+// contains the value in any letter case; they sit in the data set's grid-filter slot, so the program's own
 // record filter stays in force beside them.
 
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 namespace vendaria {
@@ -44,6 +47,16 @@ public:
 
     static constexpr int kHintHidePauseMs = 2500;
     static constexpr int kMaxHintWidth = 500;
+    static constexpr int kMaxColumnWidth = 360;
+    static constexpr int kSampledRows = 200;
+
+    // Where the widths users give columns are kept: read gives 0 for none. Keys are
+    // "<window>/<grid>/<column title>".
+    struct WidthMemory {
+        std::function<int(const QString& key)> read;
+        std::function<void(const QString& key, int width)> write;
+    };
+    static void SetWidthMemory(WidthMemory memory);
 
     explicit TDBHintGrid(QWidget* parent = nullptr);
     ~TDBHintGrid() override;
@@ -73,6 +86,11 @@ public:
     void OpenFindWindow();
     TGridFindWindow* FindWindow() const;
 
+    // Sizes every column to its title and the widest of the first rows (at most
+    // kMaxColumnWidth); a width the user gave the column before wins.
+    void FitColumns();
+    QString WidthKey(int column) const;
+
     // The current record (visible position) and column.
     int CurrentRecord() const;
     void SetCurrentRecord(int position, int column = -1);
@@ -98,6 +116,7 @@ protected:
 
 private:
     void applyFilters();
+    void columnResized(int column, int newWidth);
     void restoreColumn(const ColumnFilter& f);
     void dropFiltersSilently();
 
@@ -111,6 +130,8 @@ private:
     int m_hintRow = -2;
     int m_hintColumn = -2;
     QPointer<TGridFindWindow> m_findWindow;
+    QTimer m_fitTimer;
+    bool m_fitting = false;
 };
 
 } // namespace vendaria

@@ -2,6 +2,7 @@
 
 #include "controls/BetterNavigator.h"
 #include "controls/DBHintGrid.h"
+#include "controls/EnterAction.h"
 #include "controls/MemDataModel.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
@@ -125,6 +126,7 @@ void TfrmRegister::buildSearchTab() {
     auto* buttons = new QHBoxLayout;
     bbGoSearch = button(QStringLiteral("Търси"), "bbGoSearch");
     bbGoSearch->setDefault(true);
+    new TEnterAction(tsSearchCriterion, [this] { Search(); });
     bbClear = button(QStringLiteral("Изчистване"), "bbClear");
     chkDeleted = checkBox(m_description.deletedBox, "chkDeleted");
     chkStopped = checkBox(m_description.stoppedBox, "chkStopped");

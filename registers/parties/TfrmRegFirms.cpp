@@ -3,6 +3,7 @@
 #include "controls/BetterNavigator.h"
 #include "controls/ComboBoxNew.h"
 #include "controls/DBHintGrid.h"
+#include "controls/EnterAction.h"
 #include "controls/IdentifierEdits.h"
 #include "controls/MemDataModel.h"
 #include "controls/Prompt.h"
@@ -150,6 +151,7 @@ void TfrmRegFirms::buildSearchTab() {
             CheckEGNEdit(edSrchBulstat);
     });
     auto* find = new QPushButton(QStringLiteral("Търси"), gbSearch);
+    new TEnterAction(gbSearch, [this] { Search(); });
     auto* clearButton = new QPushButton(QStringLiteral("Изчистване"), gbSearch);
     auto* criteria = new QGridLayout(gbSearch);
     criteria->addWidget(new QLabel(QStringLiteral("Име")), 0, 0);

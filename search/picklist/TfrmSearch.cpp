@@ -72,13 +72,16 @@ int TfrmSearch::Load(const std::string& statement, const TPickParams& params, co
     const int columns = model->columnCount();
     if (columns > 0)
         dbgSearch->setColumnHidden(0, true);
-    const bool titled = columns - 1 >= captions.size();
-    const int width = dbgSearch->fontMetrics().averageCharWidth() * charWidth;
+    // Columns take the captions in order; with captions given, a column left without one is
+    // internal and stays hidden (never a raw column name as a title).
     for (int c = 1; c < columns; ++c) {
-        if (titled && c - 1 < captions.size())
+        if (c - 1 < captions.size())
             model->SetColumnTitle(c, captions.at(c - 1));
-        dbgSearch->setColumnWidth(c, width);
+        else if (!captions.isEmpty())
+            dbgSearch->setColumnHidden(c, true);
     }
+    dbgSearch->setMinimumWidth(dbgSearch->fontMetrics().averageCharWidth() * charWidth);
+    dbgSearch->FitColumns();
     const int rows = dxSearch.RecordCount();
     bbOK->setEnabled(rows > 0);
     if (rows > 0)

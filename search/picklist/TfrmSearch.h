@@ -32,8 +32,9 @@ public:
     ~TfrmSearch() override;
 
     // Runs the statement with its parameters and shows the rows: the key column hidden, the
-    // next columns titled in order (when there are at least as many as captions) and
-    // charWidth characters wide. Returns the number of rows; with none "ОК" is disabled.
+    // next columns titled with the captions in order (columns beyond them hidden) and as wide as
+    // their content; the list at least charWidth characters wide. Returns the number of rows;
+    // with none "ОК" is disabled.
     int Load(const std::string& statement, const TPickParams& params, const QStringList& captions,
              int charWidth = 20);
     // Empty captions keep "ОК" and "Отказ".

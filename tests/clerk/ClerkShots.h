@@ -1,9 +1,11 @@
 #pragma once
-// The pictures a clerk-use test keeps of each step: the window as it is on the screen, saved
-// as screenshots/<suite>-<step>.png beside the test's working folder.
+// What clerk-use tests share: the pictures kept of each step (the window as it is on the
+// screen, saved as screenshots/<step>.png beside the test's working folder) and typing any
+// text, Cyrillic included, as key presses.
 
 #include <QDir>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 
 namespace vendaria::test {
@@ -15,4 +17,10 @@ inline QString SaveShot(QWidget* window, const QString& step) {
     return file;
 }
 
-} // namespace vendaria::testing
+// One key press and release per character, each carrying its character.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+} // namespace vendaria::test
