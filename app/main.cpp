@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/Wiring.h"
 #include "controls/QtLanguage.h"
+#include "controls/TextFieldGuard.h"
 #include "payments/CashDeskLink.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Vendaria");
     QApplication::setApplicationVersion(VENDARIA_VERSION);
     vendaria::InstallQtLanguage();
+    vendaria::InstallTextFieldGuard();
 
     vendaria::InstallCashDeskHooks();
     int code = vendaria::RunProgram(vendaria::TCommandLine::Parse(argc, argv));

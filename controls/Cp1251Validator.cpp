@@ -35,10 +35,17 @@ QString storedTextProblem(const QString& text) {
 }
 } // namespace
 
-TCp1251Validator::TCp1251Validator(QWidget* control) : QValidator(control), m_control(control) {}
+QString TooLongWarningText(int maxLength) {
+    return QStringLiteral("Текстът е твърде дълъг: полето приема най-много %1 знака!").arg(maxLength);
+}
+
+TCp1251Validator::TCp1251Validator(QWidget* control, int maxLength)
+    : QValidator(control), m_control(control), m_maxLength(maxLength) {}
 
 QValidator::State TCp1251Validator::validate(QString& input, int&) const {
-    const QString problem = storedTextProblem(input);
+    QString problem = storedTextProblem(input);
+    if (problem.isEmpty() && m_maxLength > 0 && input.size() > m_maxLength)
+        problem = TooLongWarningText(m_maxLength);
     if (problem.isEmpty())
         return Acceptable;
     Prompt().FieldWarning(m_control, problem, QColor(255, 0, 0), 3);
@@ -46,8 +53,17 @@ QValidator::State TCp1251Validator::validate(QString& input, int&) const {
 }
 
 void InstallCp1251Check(QLineEdit* edit) {
-    if (edit)
-        edit->setValidator(new TCp1251Validator(edit));
+    if (!edit)
+        return;
+    constexpr int kNoLimit = 32767; // QLineEdit's own "no limit"
+    const int limit = edit->maxLength() < kNoLimit ? edit->maxLength() : 0;
+    edit->setMaxLength(kNoLimit);
+    if (auto* existing = qobject_cast<TCp1251Validator*>(const_cast<QValidator*>(edit->validator()))) {
+        if (limit > 0)
+            existing->SetMaxLength(limit);
+        return;
+    }
+    edit->setValidator(new TCp1251Validator(edit, limit));
 }
 
 bool CheckCp1251(QWidget* control, const QString& text) {

@@ -9,6 +9,7 @@
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "controls/SLDateTimePicker.h"
+#include "controls/TextFieldGuard.h"
 #include "data/SimpleManager.h"
 #include "foundation/Identifiers.h"
 #include "foundation/TextUtils.h"
@@ -309,6 +310,7 @@ void TfrmRegFirms::buildDealerTab() {
 
     auto* gbComment = new QGroupBox(QStringLiteral("Коментар"), tsDealer);
     mmComment = new QPlainTextEdit(gbComment);
+    SetTextLimit(mmComment, 240);
     (new QVBoxLayout(gbComment))->addWidget(mmComment);
 
     auto* btnNew = new QPushButton(QStringLiteral("Нов"), tsDealer);

@@ -223,7 +223,8 @@ void TNomenEditForm::Append() {
     if (!Prompt().InputBox(QStringLiteral("Въвеждане на стойност в ") + ToQString(list->GetCaption()),
                            QStringLiteral("Стойност:"), text, kMaxValueLength))
         return;
-    if (TrimNomenText(ToUtf8(text)).empty()) {
+    text = ToQString(TrimNomenText(ToUtf8(text))); // a value never keeps surrounding blanks
+    if (text.isEmpty()) {
         Prompt().Warning(QString::fromUtf8(kEmptyValue));
         return;
     }
@@ -240,9 +241,10 @@ void TNomenEditForm::Edit() {
     if (!Prompt().InputBox(QStringLiteral("Въвеждане на стойност в ") + ToQString(list->GetCaption()),
                            QStringLiteral("Стойност:"), text, kMaxValueLength))
         return;
+    text = ToQString(TrimNomenText(ToUtf8(text)));
     if (text.compare(old, Qt::CaseInsensitive) == 0)
         return;
-    if (TrimNomenText(ToUtf8(text)).empty()) {
+    if (text.isEmpty()) {
         Prompt().Warning(QString::fromUtf8(kEmptyValue));
         return;
     }

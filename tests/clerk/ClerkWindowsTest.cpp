@@ -3,10 +3,12 @@
 // they hold, keep a width the clerk gives them, and never show a column name as a title.
 
 #include "controls/ComboBoxNew.h"
+#include "controls/Cp1251Validator.h"
 #include "controls/DBHintGrid.h"
 #include "controls/MemDataModel.h"
 #include "controls/SLDateTimePicker.h"
 #include "controls/ScriptedPrompt.h"
+#include "controls/TextFieldGuard.h"
 #include "data/SimpleManager.h"
 #include "documents/TfrmRegister.h"
 #include "documents/permits/Permits.h"
@@ -25,9 +27,11 @@
 #include "tests/clerk/ClerkShots.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -169,6 +173,45 @@ TEST_P(ClerkWindows, EnterInACriteriaFieldSearchesFirms) {
     QTest::keyClick(w.SearchName(), Qt::Key_Return);
     EXPECT_EQ(w.Results().RecordCount(), 1);
     test::SaveShot(&w, QStringLiteral("firms-enter-searched"));
+}
+
+TEST_P(ClerkWindows, TextFieldsRefuseWhatTheirColumnCannotHold) {
+    InstallTextFieldGuard();
+    std::unique_ptr<TfrmRegister> w(CreatePermitsWindow(nullptr));
+    w->Init(0);
+    show(*w);
+    auto& f = dynamic_cast<TfrmeLicence&>(*w->AddFrame());
+    // A comment longer than its column, pasted: refused whole, with the limit said.
+    f.edComment->setFocus();
+    QApplication::clipboard()->setText(QString(5000, QChar(0x0430)));
+    QTest::keyClick(f.edComment, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.edComment->text(), QString());
+    ASSERT_FALSE(prompt.Calls().empty());
+    EXPECT_EQ(prompt.Last().text,
+              QStringLiteral("Текстът е твърде дълъг: полето приема най-много 1000 знака!"));
+    test::TypeText(f.edComment, QStringLiteral("Бележка"));
+    EXPECT_EQ(f.edComment->text(), QStringLiteral("Бележка"));
+    test::SaveShot(w.get(), QStringLiteral("permit-comment-too-long"));
+
+    // A firm's name with a character code page 1251 cannot hold: refused as it is typed.
+    TfrmRegFirms firms(nullptr, true, false, false, 0, QStringLiteral("Регистър на търговците"));
+    show(firms);
+    ASSERT_TRUE(firms.NewParty());
+    firms.NameEdit()->setFocus();
+    prompt.Clear();
+    test::TypeText(firms.NameEdit(), QStringLiteral("Алфа\u03A9 ООД"));
+    EXPECT_EQ(firms.NameEdit()->text(), QStringLiteral("Алфа ООД"));
+    ASSERT_EQ(prompt.Calls().size(), 1u);
+    EXPECT_EQ(prompt.Last().text, Cp1251WarningText(U'\u03A9'));
+    // The comment (240 characters) refuses a longer paste and keeps what it had.
+    test::TypeText(firms.CommentEdit(), QStringLiteral("Стар клиент"));
+    QApplication::clipboard()->setText(QString(300, QChar(0x0431)));
+    firms.CommentEdit()->setFocus();
+    QTest::keyClick(firms.CommentEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(firms.CommentEdit()->toPlainText(), QStringLiteral("Стар клиент"));
+    EXPECT_EQ(prompt.Last().text,
+              QStringLiteral("Текстът е твърде дълъг: полето приема най-много 240 знака!"));
+    test::SaveShot(&firms, QStringLiteral("firm-name-cp1251"));
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(ClerkWindows);
