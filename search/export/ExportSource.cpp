@@ -45,8 +45,9 @@ public:
         const TSimpleMemData* data = m_model.Data();
         for (int c : shownColumns(m_model, m_view)) {
             const TMemDataModel::Column& column = m_model.ColumnAt(c);
-            const bool numeric = data && data->Field(column.field).type == DataType::Float;
-            columns.push_back({c, column.title, numeric, !hasOwnColour(column.colour, m_view)});
+            const DataType type = data ? data->Field(column.field).type : DataType::Unknown;
+            columns.push_back({c, column.title, type == DataType::Float, !hasOwnColour(column.colour, m_view),
+                               type == DataType::Date || type == DataType::DateTime});
         }
         return columns;
     }
@@ -66,6 +67,8 @@ public:
             out.assign(data.Text(row, field));
         else if (type == DataType::Blob)
             out.assign("(BLOB)");
+        else if (type == DataType::DateTime && data.GetValue(row, field).asDateTime().timeOfDay() == 0)
+            out = Value(data.GetValue(row, field).asDateTime().date()).asString(); // a day, as shown
         else
             out = data.GetValue(row, field).asString();
     }

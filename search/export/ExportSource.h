@@ -21,6 +21,7 @@ struct TExportColumn {
     QString caption;
     bool numeric = false; // floating-point and decimal values; whole numbers count as text
     bool ticked = true;   // the initial tick in the column list
+    bool date = false;    // dates (with their time of day when it is not midnight)
 };
 
 class TExportSource {

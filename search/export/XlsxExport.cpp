@@ -1,12 +1,17 @@
 // The Excel export: row 1 holds the text above the table (merged across the exported columns)
 // or stays empty, row 2 the captions (bold, centred), the records follow from row 3, and the
-// text below the table sits two rows under the last record. Every column is formatted as text,
-// numeric ones right-aligned, and sized to its contents.
+// text below the table sits two rows under the last record. Dates are written as the
+// spreadsheet's dates (shown dd.mm.yyyy, with the time when it is not midnight) and numbers as
+// its numbers (shown with the decimals the program showed), right-aligned; everything else, and
+// a value that does not read as its column's kind, as text. Columns are sized to their contents.
 
 #include "search/export/ExportRecords.h"
 #include "search/export/ExportTarget.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <xlsxwriter.h>
 
 namespace vendaria {
@@ -87,6 +92,33 @@ lxw_format* textFormat(lxw_workbook* book, int fontSize) {
     return format;
 }
 
+// "dd.mm.yyyy" or "dd.mm.yyyy hh:mm[:ss]" as the spreadsheet's date; false for anything else.
+bool readDate(const std::string& text, lxw_datetime& out, bool& withTime) {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0, used = 0;
+    const int read = std::sscanf(text.c_str(), "%2d.%2d.%4d%n %2d:%2d:%2d", &day, &month, &year, &used, &hour,
+                                 &minute, &second);
+    if (read < 3 || month < 1 || month > 12 || day < 1 || day > 31 || year < 1900)
+        return false;
+    withTime = read >= 5;
+    if (!withTime && static_cast<size_t>(used) != text.size())
+        return false;
+    out = {year, month, day, hour, minute, static_cast<double>(second)};
+    return true;
+}
+
+// A number as the program shows it ("12.5", "-3", "1 200,50" is not one); its decimals.
+bool readNumber(const std::string& text, double& out, int& decimals) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        return false;
+    const size_t point = text.find('.');
+    decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    return true;
+}
+
 } // namespace
 
 void WriteXlsxExport(const TExportSource& source, const std::vector<TExportColumn>& columns,
@@ -111,6 +143,27 @@ void WriteXlsxExport(const TExportSource& source, const std::vector<TExportColum
     format_set_align(note, LXW_ALIGN_LEFT);
     format_set_align(note, LXW_ALIGN_VERTICAL_TOP);
     format_set_text_wrap(note);
+
+    // Dates and numbers keep the look the program gave them.
+    auto valueFormat = [&](const char* numberFormat) {
+        lxw_format* format = workbook_add_format(book.get());
+        format_set_num_format(format, numberFormat);
+        if (options.fontSize > 0)
+            format_set_font_size(format, options.fontSize);
+        format_set_align(format, LXW_ALIGN_RIGHT);
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        return format;
+    };
+    lxw_format* dayFormat = valueFormat("dd.mm.yyyy");
+    lxw_format* momentFormat = valueFormat("dd.mm.yyyy hh:mm:ss");
+    std::map<int, lxw_format*> numberFormats;
+    auto numberFormat = [&](int decimals) {
+        auto& format = numberFormats[decimals];
+        if (!format)
+            format = valueFormat(
+                decimals == 0 ? "0" : ("0." + std::string(static_cast<size_t>(decimals), '0')).c_str());
+        return format;
+    };
 
     const auto lastColumn = static_cast<lxw_col_t>(columns.empty() ? 0 : columns.size() - 1);
     // A text above or below the table spans the exported columns, 30 points high per line.
@@ -141,10 +194,24 @@ void WriteXlsxExport(const TExportSource& source, const std::vector<TExportColum
         for (size_t c = 0; c < cells.size(); ++c) {
             if (cells[c].empty())
                 continue;
-            excelLineBreaks(cells[c]);
-            TWorkbook::check(worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), cells[c].c_str(),
-                                                    columns[c].numeric ? right : left));
+            const auto column = static_cast<lxw_col_t>(c);
             widths[c] = std::max(widths[c], longestLine(cells[c]));
+            lxw_datetime when{};
+            bool withTime = false;
+            double number = 0;
+            int decimals = 0;
+            if (columns[c].date && readDate(cells[c], when, withTime)) {
+                TWorkbook::check(
+                    worksheet_write_datetime(sheet, row, column, &when, withTime ? momentFormat : dayFormat));
+                continue;
+            }
+            if (columns[c].numeric && readNumber(cells[c], number, decimals)) {
+                TWorkbook::check(worksheet_write_number(sheet, row, column, number, numberFormat(decimals)));
+                continue;
+            }
+            excelLineBreaks(cells[c]);
+            TWorkbook::check(worksheet_write_string(sheet, row, column, cells[c].c_str(),
+                                                    columns[c].numeric ? right : left));
         }
     }
     if (!IsBlankText(options.footerText))

@@ -4,6 +4,7 @@
 #include "foundation/Cp1251.h"
 #include "search/docx/DocxPackage.h"
 
+#include <QDate>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -58,6 +59,21 @@ TEST_F(ExportWriters, EveryValueLandsInItsCell) {
                 ASSERT_LT(at.second, static_cast<int>(fx.captions.size())) << text;
                 got[static_cast<size_t>(at.first - 1)][static_cast<size_t>(at.second)] = text;
             }
+            // Dates are the workbook's own dates (day numbers from 30.12.1899) shown as the
+            // program shows them; numbers are numbers.
+            for (size_t r = 1; r < got.size(); ++r)
+                if (!got[r][3].empty())
+                    got[r][3] = QDate(1899, 12, 30)
+                                    .addDays(std::stoll(got[r][3]))
+                                    .toString(QStringLiteral("dd.MM.yyyy"))
+                                    .toStdString();
+            const std::string sheet = ReadXlsxPart(file, "xl/worksheets/sheet1.xml");
+            const size_t date = sheet.find(R"(<c r="D3")");
+            ASSERT_NE(date, std::string::npos);
+            EXPECT_EQ(sheet.substr(date, sheet.find('>', date) - date).find(" t="),
+                      std::string::npos); // a number
+            EXPECT_NE(ReadXlsxPart(file, "xl/styles.xml").find(R"(formatCode="dd.mm.yyyy")"),
+                      std::string::npos);
             break;
         }
         case TExportFormat::Docx:
