@@ -59,6 +59,7 @@ void ReadSystemSection(TLocalSettings& settings, const std::filesystem::path& fi
     const TIniFile ini(file);
     settings.BaseColor = static_cast<int>(ini.ReadInteger(kSystem, "BaseColor", -1));
     settings.PopUpDelay = static_cast<int>(ini.ReadInteger(kSystem, "PopUpDelay", 0));
+    settings.DocumentsFolder = ini.ReadString(kSystem, "DocumentsFolder", "");
 }
 
 void WriteBaseColor(int colour) {

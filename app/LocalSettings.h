@@ -11,6 +11,8 @@ struct TLocalSettings {
     bool AnimatedLogo = true;
     int BaseColor = -1; // 0x00BBGGRR; -1 = not chosen
     int PopUpDelay = 0; // seconds
+    // Where filled documents are kept ("DocumentsFolder"); empty: the user's documents folder.
+    std::string DocumentsFolder;
 };
 
 // The program-wide record.
@@ -25,7 +27,7 @@ void SetSettingsFileName(const std::filesystem::path& file);
 // "AnimatedLogo": true when the key is missing.
 bool ReadAnimatedLogo();
 void WriteAnimatedLogo(bool animated);
-// Reads BaseColor and PopUpDelay of section "System" into the record.
+// Reads BaseColor, PopUpDelay and DocumentsFolder of section "System" into the record.
 void ReadSystemSection(TLocalSettings& settings, const std::filesystem::path& file);
 void WriteBaseColor(int colour);
 void WritePopUpDelay(int seconds);

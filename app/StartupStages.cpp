@@ -68,6 +68,7 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
                   }});
     sequence.Add({stage::Connection, QStringLiteral("...свързване с базата..."), [env] {
                       ReadSystemSection(LocalSettings(), env.SettingsFile);
+                      SetKeptDocumentFolder(LocalSettings().DocumentsFolder);
                       const TRLoginInfo& login = LoginInfo();
                       SetAccessLevel(AccessLevelFromUserName(login.Database.UserName));
                       SetAccessLevelSource([] { return AccessLevel(); });

@@ -89,10 +89,29 @@ std::filesystem::path FillDocument(int recordId, int templateId, int kind, bool 
             copies.Append(DocumentValues(TDataRow::FromQuery(q), kind, true, settings));
         result = copies.Package();
     }
-    std::filesystem::path file = NewDocumentFile(".docx");
-    result.Save(file);
-    if (format == TDocumentFormat::Pdf)
-        file = convertToPdf(file, NewDocumentFile(".pdf"), 1, {});
+    std::filesystem::path file;
+    if (format == TDocumentFormat::Pdf) {
+        const std::filesystem::path docx = NewDocumentFile(".docx");
+        result.Save(docx);
+        const std::filesystem::path pdf = NewKeptDocumentFile(".pdf");
+        std::error_code ignored;
+        try {
+            file = convertToPdf(docx, pdf, 1, {});
+        } catch (...) {
+            std::filesystem::remove(pdf, ignored);
+            throw;
+        }
+        if (file != pdf)
+            std::filesystem::remove(pdf, ignored);
+        if (file == docx) { // no converter: the Word document is kept instead
+            file = NewKeptDocumentFile(".docx");
+            std::filesystem::copy_file(docx, file, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove(docx);
+        }
+    } else {
+        file = NewKeptDocumentFile(".docx");
+        result.Save(file);
+    }
     if (!OpenDocumentFile(file))
         Prompt().Warning(QStringLiteral("Документът е записан във файл %1, но не може да бъде отворен!")
                              .arg(QString::fromStdString(file.string())));

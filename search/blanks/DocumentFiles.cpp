@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
 #include <cstdlib>
@@ -69,14 +70,48 @@ std::filesystem::path DocumentFolder() {
     return f.path;
 }
 
-std::filesystem::path NewDocumentFile(std::string_view extension) {
-    std::string pattern = (DocumentFolder() / "document-XXXXXX").string();
+namespace {
+std::filesystem::path& keptFolder() {
+    static std::filesystem::path f;
+    return f;
+}
+
+std::filesystem::path newFile(const std::filesystem::path& folder, const char* stem,
+                              std::string_view extension) {
+    std::string pattern = (folder / stem).string() + "-XXXXXX";
     pattern += extension;
     const int fd = mkstemps(pattern.data(), static_cast<int>(extension.size()));
     if (fd < 0)
         throw Exception("Не може да бъде създаден временен файл: " + std::string(std::strerror(errno)));
     close(fd);
     return pattern;
+}
+} // namespace
+
+std::filesystem::path NewDocumentFile(std::string_view extension) {
+    return newFile(DocumentFolder(), "document", extension);
+}
+
+void SetKeptDocumentFolder(const std::filesystem::path& folder) {
+    keptFolder() = folder;
+}
+
+std::filesystem::path KeptDocumentFolder() {
+    std::filesystem::path folder = keptFolder();
+    if (folder.empty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        folder = std::filesystem::path(documents.toStdString()) / "Vendaria";
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw Exception("Папката за документи " + folder.string() +
+                        " не може да бъде създадена: " + error.message());
+    return folder;
+}
+
+std::filesystem::path NewKeptDocumentFile(std::string_view extension) {
+    return newFile(KeptDocumentFolder(), "Документ", extension);
 }
 
 void SetDocumentOpener(TDocumentOpener o) {

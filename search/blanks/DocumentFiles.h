@@ -13,8 +13,17 @@ namespace vendaria {
 // made on first use and removed with its content at program end.
 void SetDocumentFolder(const std::filesystem::path& folder);
 std::filesystem::path DocumentFolder();
-// A new empty file in the document folder; its name ends in the extension (".docx").
+// A new empty file in the document folder; its name ends in the extension (".docx"). For
+// files the program works with and throws away.
 std::filesystem::path NewDocumentFile(std::string_view extension);
+
+// Where the documents handed to the user are kept, beyond the program's end (a document
+// still open in the word processor keeps its file): the folder set (the "DocumentsFolder"
+// setting), else "Vendaria" in the user's documents folder. Made when first needed.
+void SetKeptDocumentFolder(const std::filesystem::path& folder);
+std::filesystem::path KeptDocumentFolder();
+// A new empty file there, named after what it holds ("Документ") with a unique ending.
+std::filesystem::path NewKeptDocumentFile(std::string_view extension);
 
 // Removes its file (or folder, with its content) when it goes (errors ignored).
 class TTemporaryFile {

@@ -150,6 +150,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "vendaria-fill-XXXXXX").string();
         folder = mkdtemp(pattern.data());
         SetDocumentFolder(folder);
+        SetKeptDocumentFolder(folder / "kept");
         SetDocumentOpener([this](const std::filesystem::path& file) {
             opened.push_back(file);
             return true;
@@ -159,6 +160,7 @@ protected:
     void TearDown() override {
         SetDocumentOpener({});
         SetDocumentFolder({});
+        SetKeptDocumentFolder({});
         std::filesystem::remove_all(folder);
         RegisterHooks() = TRegisterHooks{};
         ReleaseCodeLists();
@@ -236,6 +238,8 @@ TEST_P(DocumentFill, PermitWindowFillsOneDocumentAndABatch) {
     w->cbTemplate->setCurrentIndex(0);
     w->PrintDocument();
     ASSERT_EQ(opened.size(), 1u) << (prompt.Calls().empty() ? "" : prompt.Last().text.toStdString());
+    // The document is kept where the user finds it, not in the work folder removed at the end.
+    EXPECT_EQ(opened[0].parent_path(), folder / "kept");
     const std::string one = bodyOf(opened[0]);
     for (const char* text : {"№ РТ-42", "от 01.03.2024",
                              "Търговска Алфа ООД / Търговия на дребно / "
@@ -315,7 +319,7 @@ TEST_P(DocumentFill, PdfDocumentsBatchesAndNoConverter) {
     EXPECT_NE(text.find("Търговска Алфа ООД / Търговия на дребно"), std::string::npos) << text;
     // Only the PDF is left in the document folder, not the Word document it was made from.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         files += entry.path().extension() == ".docx" && entry.path().filename() != "template.docx";
     EXPECT_EQ(files, 0);
 
