@@ -591,21 +591,42 @@ bool TfrmRegFirms::validate() {
                                                         : QStringLiteral("Въведете ЕГН!"));
             return false;
         }
-        if (firm ? !IsValidEIK(number) : !IsValidEGN(number)) {
-            Prompt().FieldWarning(edDealerBulstat, firm ? QStringLiteral("Невалиден булстат!")
-                                                        : QStringLiteral("Невалидно ЕГН!"));
-            return false;
-        }
     }
     if (clear(edDealerName->text()).empty()) {
         Prompt().FieldWarning(edDealerName, QStringLiteral("Въведете име!"));
         return false;
     }
-    if (firm && !clear(edMolEGN->text()).empty() && !IsValidEGN(ToUtf8(edMolEGN->text())) &&
-        UserSetting().EIKRequired) {
-        Prompt().FieldWarning(edMolEGN, QStringLiteral("Невалидно ЕГН!"));
+    return true;
+}
+
+// A number with a wrong check digit, or one another party has, is a warning, not a refusal:
+// old records with such numbers must stay correctable. The clerk confirms, and the log entry
+// of the save says what was confirmed. False when the clerk does not confirm.
+bool TfrmRegFirms::confirmDoubtfulNumbers() {
+    m_confirmedDoubts.clear();
+    const bool firm = IsFirm();
+    const std::string number = TrimSet(ToUtf8(edDealerBulstat->text()), kBlankChars);
+    QStringList doubts;
+    QWidget* field = edDealerBulstat;
+    if (UserSetting().EIKRequired && !ClearStr(number).empty() &&
+        (firm ? !IsValidEIK(number) : !IsValidEGN(number)))
+        doubts << (firm ? QStringLiteral("Невалиден булстат!") : QStringLiteral("Невалидно ЕГН!"));
+    if (hasDuplicateNumber())
+        doubts << QStringLiteral("Вече има Фирм/Гражданин с този булстат/ЕГН!!!");
+    if (doubts.isEmpty() && UserSetting().EIKRequired && firm && !clear(edMolEGN->text()).empty() &&
+        !IsValidEGN(ToUtf8(edMolEGN->text()))) {
+        doubts << QStringLiteral("Невалидно ЕГН на МОЛ!");
+        field = edMolEGN;
+    }
+    if (doubts.isEmpty())
+        return true;
+    if (Prompt().Message(doubts.join(QLatin1Char('\n')) +
+                             QStringLiteral("\nДа бъде ли записан въпреки това?"),
+                         mtConfirmation, mbYesNo) != mrYes) {
+        field->setFocus();
         return false;
     }
+    m_confirmedDoubts = doubts.join(QLatin1Char(' '));
     return true;
 }
 
@@ -629,7 +650,7 @@ bool TfrmRegFirms::findSimilar() {
 }
 
 // Another party with the same valid number is the same party: refused at the number field.
-bool TfrmRegFirms::refuseDuplicate() {
+bool TfrmRegFirms::hasDuplicateNumber() const {
     const std::string number = TrimSet(ToUtf8(edDealerBulstat->text()), kBlankChars);
     if (ClearStr(number).empty() || !(IsValidEIK(number) || IsValidEGN(number)))
         return false;
@@ -639,10 +660,7 @@ bool TfrmRegFirms::refuseDuplicate() {
     q.ParamByName("F_ID").SetAsInteger(m_key);
     q.Execute("select count(*) from firms where (AClearStr(F_BULSTAT) = :F_BULSTAT) and (F_ID <> :F_ID)",
               true);
-    if (q.Fields(0).AsInteger() == 0)
-        return false;
-    Prompt().FieldWarning(edDealerBulstat, QStringLiteral("Вече има Фирм/Гражданин с този булстат/ЕГН!!!"));
-    return true;
+    return q.Fields(0).AsInteger() > 0;
 }
 
 bool TfrmRegFirms::write() {
@@ -702,9 +720,11 @@ bool TfrmRegFirms::write() {
             t.Post();
             THistoryDb::SaveFirm(key, isNew ? htAdded : htChanged, group);
             // A citizen's ЕГН stays out of the log in clear.
-            const std::string logText = ToUtf8(trimmedText(edDealerName)) + " " +
-                                        TCommonDB::LoggedNumber(ToUtf8(m_rememberedNumber), firm) + "/" +
-                                        TCommonDB::LoggedNumber(ToUtf8(trimmedText(edDealerBulstat)), firm);
+            std::string logText = ToUtf8(trimmedText(edDealerName)) + " " +
+                                  TCommonDB::LoggedNumber(ToUtf8(m_rememberedNumber), firm) + "/" +
+                                  TCommonDB::LoggedNumber(ToUtf8(trimmedText(edDealerBulstat)), firm);
+            if (!m_confirmedDoubts.isEmpty())
+                logText += " (записан въпреки: " + ToUtf8(m_confirmedDoubts) + ")";
             LogActionText(key, 0, 0, logText, {}, isNew ? kRightAdd : kRightEdit);
         });
     } catch (const std::exception& e) {
@@ -739,7 +759,7 @@ bool TfrmRegFirms::Save() {
         return false;
     if (findSimilar())
         return false;
-    if (refuseDuplicate())
+    if (!confirmDoubtfulNumbers())
         return false;
     return write();
 }

@@ -110,7 +110,8 @@ private:
     void recolourNumber();
     bool validate();
     bool findSimilar();
-    bool refuseDuplicate();
+    bool hasDuplicateNumber() const;
+    bool confirmDoubtfulNumbers();
     bool write();
     void setFocusToSecondTab(bool numberFirst);
     void openHistory();
@@ -118,6 +119,7 @@ private:
     bool m_registerMode;
     bool m_personsOnly;
     int m_key = 0;
+    QString m_confirmedDoubts; // what the clerk confirmed for the save under way (logged)
     int m_resultKey = 0;
     int m_managerKey = 0;
     QString m_rememberedNumber;

@@ -117,11 +117,8 @@ TEST_P(PartyWindows, RefusalsStopAtTheFieldAndWriteNothing) {
     } cases[] = {
         {true, "Гама", "", true, "Въведете булстат!"},
         {false, "Гама", "", true, "Въведете ЕГН!"},
-        {true, "Гама", "123456787", true, "Невалиден булстат!"},
-        {false, "Гама", "7501011233", true, "Невалидно ЕГН!"},
         {true, " - ", "123456786", true, "Въведете име!"},
         {false, "", "", false, "Въведете име!"},
-        {true, "Друга", "831641791", true, "Вече има Фирм/Гражданин с този булстат/ЕГН!!!"},
     };
     for (const Case& c : cases) {
         UserSetting().EIKRequired = c.required;
@@ -143,6 +140,46 @@ TEST_P(PartyWindows, RefusalsStopAtTheFieldAndWriteNothing) {
         EXPECT_EQ(text("select count(*) from FIRMS"), "1") << c.warning;
         QApplication::processEvents();
     }
+    // A wrong check digit or a number another party has: a warning the clerk may confirm.
+    // "Не" saves nothing; "Да" saves and the log entry says what was confirmed.
+    UserSetting().EIKRequired = true;
+    struct Doubt {
+        bool firm;
+        const char* number;
+        const char* question;
+    } doubts[] = {
+        {true, "123456787", "Невалиден булстат!"},
+        {false, "7501011233", "Невалидно ЕГН!"},
+        {true, "831641791", "Вече има Фирм/Гражданин с този булстат/ЕГН!!!"},
+    };
+    int saved = 1;
+    for (const Doubt& d : doubts) {
+        for (int answer : {mrNo, mrYes}) {
+            TfrmRegFirms w(nullptr, true, false, false, 0, {});
+            ASSERT_TRUE(w.NewParty());
+            w.SetFirm(d.firm);
+            w.NameEdit()->setText(QStringLiteral("Стар запис"));
+            w.NumberEdit()->setText(QString::fromUtf8(d.number));
+            onModal<TfrmSearch>([](TfrmSearch& s) { s.CancelButton()->click(); });
+            prompt.Clear();
+            prompt.AnswerMessage(answer);
+            EXPECT_EQ(w.Save(), answer == mrYes) << d.question;
+            ASSERT_FALSE(prompt.Calls().empty()) << d.question;
+            EXPECT_NE(prompt.Calls().back().text.indexOf(QString::fromUtf8(d.question)), -1) << d.question;
+            saved += answer == mrYes;
+            EXPECT_EQ(text("select count(*) from FIRMS"), std::to_string(saved)) << d.question;
+            if (answer == mrYes) {
+                const std::string key = std::to_string(w.CurrentKey());
+                const std::string logged =
+                    text("select AL_COMMENT from ACTIONLOG where AL_MASTERID = " + key) +
+                    text("select AL_BLOB from ACTIONLOG where AL_MASTERID = " + key);
+                EXPECT_NE(logged.find("записан въпреки"), std::string::npos) << d.question;
+            }
+            QApplication::processEvents();
+        }
+    }
+    exec("delete from FIRMS where F_NAME = 'Стар запис'");
+
     // With the setting off a citizen without ЕГН is saved.
     UserSetting().EIKRequired = false;
     TfrmRegFirms w(nullptr, true, false, false, 0, {});
