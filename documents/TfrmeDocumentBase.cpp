@@ -97,6 +97,11 @@ TfrmeDocumentBase::TfrmeDocumentBase(TDocumentDescription kind, TDocumentFrameTe
     m_headGrid->addWidget(bCease, 2, 4);
     m_headGrid->addWidget(bbErase, 2, 5);
     m_headGrid->addWidget(lCeased, 3, 0, 1, 6);
+    lDeleted = new QLabel(QStringLiteral("ИЗТРИТ ДОКУМЕНТ"));
+    lDeleted->setObjectName(QStringLiteral("lDeleted"));
+    lDeleted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lDeleted->hide();
+    m_headGrid->addWidget(lDeleted, 4, 0, 1, 6);
     bCease->setVisible(!k.breakDateColumn.empty());
     bbErase->setVisible(!k.erasedColumn.empty());
     m_layout->addWidget(head);
@@ -327,7 +332,10 @@ void TfrmeDocumentBase::showTermination(const QDate& date, const QString& reason
 }
 
 void TfrmeDocumentBase::showDeleted() {
-    bbErase->setText(m_deleted ? QStringLiteral("Възстановяване") : QStringLiteral("Изтриване"));
+    // A deleted document is marked as such; its button undoes the deletion (not a restore
+    // from termination).
+    lDeleted->setVisible(m_deleted);
+    bbErase->setText(m_deleted ? QStringLiteral("Отмяна на изтриването") : QStringLiteral("Изтриване"));
     bbErase->setToolTip(m_deleted ? m_texts.uneraseHint : m_texts.eraseHint);
 }
 

@@ -96,6 +96,7 @@ public:
     QLabel* lblDateTo;
     TSLDateTimePicker* dtpDateTo;
     QLabel* lCeased;
+    QLabel* lDeleted; // shown while the document is deleted
     QPushButton *bCease, *bbErase;
     TfrmeDealerQuick* frmeDealerQuick1;
     TfrmeObject* frmeObject1;

@@ -18,6 +18,7 @@
 #include "registers/parties/PartyWindows.h"
 #include "registers/parties/PersonInfo.h"
 #include "search/CriteriaWidgets.h"
+#include "search/export/TfrmSaveRep.h"
 #include "search/picklist/TfrmSearch.h"
 #include "shell/ActionLog.h"
 #include "shell/HistoryDb.h"
@@ -179,12 +180,15 @@ void TfrmRegFirms::buildSearchTab() {
                                 (1u << TBetterNavigator::nbNext) | (1u << TBetterNavigator::nbLast));
     auto* add = new QPushButton(QStringLiteral("Добавяне"), tsRegister);
     auto* edit = new QPushButton(QStringLiteral("Редактиране"), tsRegister);
+    bbOffice = new QPushButton(QStringLiteral("MS Office"), tsRegister);
+    bbOffice->setObjectName(QStringLiteral("bbOffice"));
     auto* ok = new QPushButton(QStringLiteral("OK"), tsRegister);
     btnSrchCancel = new QPushButton(QStringLiteral("Отказ"), tsRegister);
-    for (QPushButton* b : {find, clearButton, add, edit, ok, btnSrchCancel})
+    for (QPushButton* b : {find, clearButton, add, edit, ok, btnSrchCancel, bbOffice})
         b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(navigator);
+    buttons->addWidget(bbOffice);
     buttons->addStretch();
     buttons->addWidget(add);
     buttons->addWidget(edit);
@@ -196,6 +200,10 @@ void TfrmRegFirms::buildSearchTab() {
     layout->addLayout(buttons);
 
     connect(find, &QPushButton::clicked, this, &TfrmRegFirms::Search);
+    connect(bbOffice, &QPushButton::clicked, this, [this] {
+        if (dxDealers.FieldCount() > 0 && dxDealers.RecordCount() > 0)
+            ExportDBGrid(*dbgDealers, this);
+    });
     connect(clearButton, &QPushButton::clicked, this, &TfrmRegFirms::ClearSearch);
     connect(add, &QPushButton::clicked, this, &TfrmRegFirms::NewParty);
     connect(edit, &QPushButton::clicked, this, &TfrmRegFirms::EditFocused);

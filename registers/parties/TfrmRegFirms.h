@@ -99,6 +99,7 @@ public:
     QGroupBox* FirmInfoGroup() const { return gbFirmInfo; }
     QGroupBox* CardGroup() const { return gbCard; }
     QPushButton* SearchCancelButton() const { return btnSrchCancel; }
+    QPushButton* ExportButton() const { return bbOffice; }
     QPushButton* DealerCancelButton() const { return btnDealerCancel; }
     TPersonInfo& PersonInfo() { return *m_personInfo; }
 
@@ -138,6 +139,7 @@ private:
     TDBHintGrid* dbgDealers;
     TBetterNavigator* navigator;
     QPushButton* btnSrchCancel;
+    QPushButton* bbOffice;
     TSimpleMemData dxDealers;
 
     QGroupBox* gbDealer;

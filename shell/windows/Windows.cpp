@@ -6,6 +6,7 @@
 #include "shell/windows/TfrmActionLogViewer.h"
 #include "shell/windows/TfrmUserRights.h"
 
+#include <QTimer>
 #include <exception>
 
 namespace vendaria {
@@ -44,6 +45,8 @@ const TGridExporter& GridExporter() {
 
 void OpenActionLogViewer(QWidget* parent, int highestCode, int lowestCode, std::int64_t masterId) {
     TfrmActionLogViewer window(parent, highestCode, lowestCode, masterId);
+    // The entries are there when the window opens, not only after "Обнови".
+    QTimer::singleShot(0, &window, &TfrmActionLogViewer::Run);
     window.exec();
 }
 
