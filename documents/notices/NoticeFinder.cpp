@@ -1,5 +1,8 @@
 #include "documents/notices/NoticeFinder.h"
 
+#include "data/SimpleDatabase.h"
+#include "data/SimpleManager.h"
+#include "data/SimpleQuery.h"
 #include "foundation/TextUtils.h"
 
 namespace vendaria {
@@ -32,9 +35,56 @@ std::string trimNumber(const std::string& text) {
     return s;
 }
 
+// More matching parties than this are compared through the joins.
+constexpr std::size_t kMaxPartyKeys = 200;
+
+// " and ((notice.OR_FIRM in (...)) or (notice.OR_MANAGERID in (...))) ": the trader, or the
+// responsible person (the finder's "manager" and "owner" both name it).
+TCondition partyKeyCondition(const std::vector<int>& parties) {
+    TCondition c;
+    if (parties.empty()) {
+        c.text = " and (1 = 0) ";
+        return c;
+    }
+    std::string firms, managers;
+    for (std::size_t i = 0; i < parties.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        firms += (i ? ", :FIRM_" : ":FIRM_") + n;
+        managers += (i ? ", :MANAGER_" : ":MANAGER_") + n;
+        c.params.emplace_back("FIRM_" + n, Value(parties[i]));
+        c.params.emplace_back("MANAGER_" + n, Value(parties[i]));
+    }
+    c.text = " and ((notice.OR_FIRM in (" + firms + ")) or (notice.OR_MANAGERID in (" + managers + "))) ";
+    return c;
+}
+
 } // namespace
 
-TCondition NoticeFinderStatement(const TNoticeFinderCriteria& c, int dialect) {
+TCondition NoticeFinderStatement(const TNoticeFinderCriteria& c, TSimpleManager& manager) {
+    const int dialect = manager.Database().Dialect();
+    const std::string bulstat = trimNumber(c.bulstat);
+    if (bulstat.empty())
+        return NoticeFinderStatement(c, dialect);
+    const TCondition match =
+        MakeParamCondition("F_BULSTAT", c.bulstatMode, "", false, bulstat, "BULSTAT", false, dialect);
+    std::vector<int> parties;
+    {
+        TSimpleQuery& q = manager.NewQuery();
+        TSimpleRelease release(q);
+        match.BindTo(q.Params());
+        q.Execute("select first " + std::to_string(kMaxPartyKeys + 1) + " F_ID from FIRMS where " +
+                      match.text,
+                  true);
+        for (; !q.Eof(); q.Next())
+            parties.push_back(static_cast<int>(q.Fields(0).AsInteger()));
+    }
+    if (parties.size() > kMaxPartyKeys)
+        return NoticeFinderStatement(c, dialect);
+    return NoticeFinderStatement(c, dialect, parties);
+}
+
+TCondition NoticeFinderStatement(const TNoticeFinderCriteria& c, int dialect,
+                                 const std::optional<std::vector<int>>& bulstatParties) {
     TCondition where;
     where += MakeParamCondition("notice.OR_NOMTXT", c.numberMode, "and", false, ClearStr(c.number),
                                 "OR_NOMTXTCLR", true, dialect);
@@ -46,7 +96,9 @@ TCondition NoticeFinderStatement(const TNoticeFinderCriteria& c, int dialect) {
         where.params.emplace_back("DTSTOP", Value(Date{c.to.days + 1}));
     }
     const std::string bulstat = trimNumber(c.bulstat);
-    if (!bulstat.empty()) {
+    if (!bulstat.empty() && bulstatParties) {
+        where += partyKeyCondition(*bulstatParties);
+    } else if (!bulstat.empty()) {
         TCondition any;
         const char* const columns[][2] = {{"dealer.f_bulstat", "DEALER_BULSTAT"},
                                           {"manager.f_bulstat", "MANAGER_BULSTAT"},

@@ -6,7 +6,9 @@
 #include "data/Value.h"
 #include "search/Criteria.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vendaria {
 
@@ -21,8 +23,16 @@ struct TNoticeFinderCriteria {
     TSrcCond bulstatMode = scStarting;
 };
 
+class TSimpleManager;
+
 // The statement for the server's dialect (1 Firebird, 2 PostgreSQL), ordered by date and
-// clerk's number.
-TCondition NoticeFinderStatement(const TNoticeFinderCriteria& criteria, int dialect);
+// clerk's number. The BULSTAT/ЕГН criterion compares the joined parties' numbers; given the
+// keys of the parties whose numbers match, it compares the notice's own trader and
+// responsible-person keys with them instead (the same rows, without joining every notice).
+TCondition NoticeFinderStatement(const TNoticeFinderCriteria& criteria, int dialect,
+                                 const std::optional<std::vector<int>>& bulstatParties = std::nullopt);
+// The statement on the manager's server: the parties matching the BULSTAT/ЕГН are looked up
+// first, unless there are more of them than a key list should carry.
+TCondition NoticeFinderStatement(const TNoticeFinderCriteria& criteria, TSimpleManager& manager);
 
 } // namespace vendaria

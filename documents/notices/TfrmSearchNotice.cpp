@@ -150,7 +150,7 @@ TNoticeFinderCriteria TfrmSearchNotice::Criteria() const {
 bool TfrmSearchNotice::Search() {
     try {
         TSimpleManager& manager = RequireSharedManager();
-        const TCondition statement = NoticeFinderStatement(Criteria(), manager.Database().Dialect());
+        const TCondition statement = NoticeFinderStatement(Criteria(), manager);
         dbgSearch->SetDataSet(nullptr);
         m_results.ClearFields();
         TSimpleQuery& q = manager.NewQuery();

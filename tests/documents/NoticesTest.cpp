@@ -13,10 +13,12 @@
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleDatabase.h"
 #include "data/SimpleManager.h"
+#include "data/SimpleQuery.h"
 #include "documents/RegisterHooks.h"
 #include "documents/TfrmDateEditDlg.h"
 #include "documents/TfrmRegister.h"
 #include "documents/TfrmeSrchDealer.h"
+#include "documents/notices/NoticeFinder.h"
 #include "documents/notices/TfrmSearchNotice.h"
 #include "documents/notices/TfrmeCheckList.h"
 #include "documents/notices/TfrmeNotice.h"
@@ -414,11 +416,24 @@ TEST_P(Notices, FinderDatesAndNumbers) {
         {"у-1", "222222222", {}},   // the number of another trader's notice
         {"", "x\" or 1=1 --", {}},  // typed text stays a value
     };
+    // The same rows through the joined parties' numbers, as when too many parties match.
+    auto joined = [&] {
+        const TCondition statement =
+            NoticeFinderStatement(finder.Criteria(), SharedManager()->Database().Dialect());
+        TSimpleQuery& q = SharedManager()->NewQuery();
+        TSimpleRelease release(q);
+        statement.BindTo(q.Params());
+        Keys k;
+        for (q.Execute(statement.text, true); !q.Eof(); q.Next())
+            k.push_back(static_cast<int>(q.FieldByName("OR_ID").AsInteger()));
+        return k;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.number) + " / " + c.bulstat);
         finder.edSrchReg->setText(QString::fromUtf8(c.number));
         finder.edSrchBulstat->setText(QString::fromUtf8(c.bulstat));
         EXPECT_EQ(keys(), c.expected);
+        EXPECT_EQ(joined(), c.expected);
     }
     EXPECT_EQ(finder.lblStatus->text(), QStringLiteral("Няма намерени записи."));
 }
