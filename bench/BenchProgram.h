@@ -3,6 +3,7 @@
 // filled by the benchmark, and the program's shared connection opened on it for an
 // administrator with the code lists loaded; and closing it all again.
 
+#include "bench/BenchServers.h"
 #include "data/SimpleManager.h"
 #include "registers/CodeLists.h"
 #include "schema/tool/SchemaAdmin.h"
@@ -10,6 +11,7 @@
 #include "shell/MainDataModule.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -43,6 +45,15 @@ inline void CloseProgram() {
     ReleaseCodeLists();
     TdmMain::Shutdown();
     ReleaseSharedManager();
+}
+
+// The main of a window benchmark: offscreen unless a platform is set, one run per server.
+inline int RunWindowBench(int argc, char** argv,
+                          const std::function<bool(const test::TestServer&)>& benchServer) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RunOnServers(benchServer);
 }
 
 } // namespace vendaria::bench

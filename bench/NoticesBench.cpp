@@ -126,8 +126,5 @@ bool benchServer(const test::TestServer& server) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return vendaria::bench::RunOnServers(benchServer);
+    return vendaria::bench::RunWindowBench(argc, argv, benchServer);
 }

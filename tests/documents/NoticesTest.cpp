@@ -37,7 +37,7 @@
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
 #include "shell/UserRights.h"
-#include "tests/support/SchemaDatabaseTest.h"
+#include "tests/documents/RegisterTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,15 +58,12 @@ namespace {
 using Strings = std::vector<std::string>;
 using Keys = std::vector<int>;
 
-class Notices : public test::SchemaDatabaseTest {
+class Notices : public test::RegisterTest {
 protected:
     void SetUp() override {
-        SchemaDatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoginInfo().User.UserId = 5;
-        SetAccessLevel(6);
-        LogInit(SharedManager(), 5, 0, "VEN", "tester");
         for (const char* sql :
              {"delete from OBJECTREGISTER",
               "delete from OBJECTREGISTER_HIST",
@@ -109,11 +106,7 @@ protected:
     }
     void TearDown() override {
         RegisterHooks().findNotice = nullptr;
-        TfrmDateEditDlg::SetScriptedAnswer({});
-        ReleaseCodeLists();
-        SetAccessLevel(9);
-        TdmMain::Shutdown();
-        SchemaDatabaseTest::TearDown();
+        RegisterTest::TearDown();
     }
     static std::string one(const std::string& sql) { return SqlOne(sql); }
     static std::string of(int key, const std::string& column) {
@@ -126,15 +119,6 @@ protected:
     static Strings chars(int key) {
         return SqlTexts("select CHAR_ID from CHAR_TBL where REGISTER_TYPE = 3 and REGISTER_ID = " +
                         std::to_string(key) + " order by CHAR_ID");
-    }
-    static Keys found(TfrmRegister& w) {
-        EXPECT_TRUE(w.Search());
-        Keys keys;
-        TSimpleMemData& r = w.Results();
-        const int field = r.FieldIndex("DOCID");
-        for (int i = 0; i < r.RecordCount(); ++i)
-            keys.push_back(static_cast<int>(r.Int(r.ViewRow(i), field)));
-        return keys;
     }
     static TfrmeNotice& frame(TfrmeDocument* f) { return dynamic_cast<TfrmeNotice&>(*f); }
     static TfrmeSrchNotice& criteria(TfrmRegister& w) {
@@ -180,9 +164,6 @@ protected:
             answer(*window);
         });
     }
-
-    TScriptedPrompt prompt;
-    TPromptScope scope{prompt};
 };
 
 TEST_P(Notices, AddFindEditTerminateDeleteUndelete) {
