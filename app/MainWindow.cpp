@@ -8,6 +8,7 @@
 #include "controls/Prompt.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
+#include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
@@ -67,6 +68,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(bLicence, &QPushButton::clicked, this, [this] {
         try {
             OpenRegister(PermitsDescription(), this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    bNotice->setEnabled(true);
+    bNotice->setToolTip({});
+    connect(bNotice, &QPushButton::clicked, this, [this] {
+        try {
+            OpenNotices(this, 0);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }

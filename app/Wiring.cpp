@@ -7,6 +7,7 @@
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmeSearchFields.h"
 #include "documents/fill/DocumentFill.h"
+#include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
 #include "payments/CashDeskLink.h"
 #include "search/blanks/BlankFieldDesc.h"
@@ -27,6 +28,10 @@ void InstallRegisterHooks() {
     hooks.popUpDelayMs = LocalSettings().PopUpDelay * 1000;
     hooks.quickMenu = [] { return UserSetting().QuickMenu; };
     AddToQuickMenu(PermitsDescription());
+    AddToQuickMenu(NoticesDescription());
+    hooks.findNotice = [](QWidget* owner, int& notice, int& site, int& holder) {
+        return FindNotice(owner, notice, site, holder);
+    };
     InstallDocumentHooks();
     InstallWindowHooks();
 }

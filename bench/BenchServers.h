@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace vendaria::bench {
 
@@ -27,6 +28,22 @@ inline int RunOnServers(const std::function<bool(const test::TestServer&)>& benc
         }
     }
     return ok ? 0 : 1;
+}
+
+// Prints a figure against its limit; a missed target is marked, never hidden.
+inline bool Figure(const std::string& name, double value, const char* unit, double limit) {
+    const bool met = value <= limit;
+    std::printf("FIGURE %s %.3f %s <=%g%s\n", name.c_str(), value, unit, limit, met ? "" : "  MISSED");
+    std::fflush(stdout);
+    return met;
+}
+
+// The parameter marks of an insert of count values: "?, ?" on Firebird, "$1, $2" on PostgreSQL.
+inline std::string ValueMarks(int dialect, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += (i > 1 ? ", " : "") + (dialect == 1 ? std::string("?") : "$" + std::to_string(i));
+    return text;
 }
 
 // Twenty trades and twenty rivers: name i is kFirst[i % 20] + kSecond[(i / 20) % 20] + ...

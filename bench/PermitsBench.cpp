@@ -3,6 +3,7 @@
 // screen, and the memory the result set holds. Prints FIGURE lines; a missed target is
 // marked, never hidden.
 
+#include "bench/BenchProgram.h"
 #include "bench/BenchServers.h"
 #include "controls/DBHintGrid.h"
 #include "controls/ScriptedPrompt.h"
@@ -54,12 +55,7 @@ std::string holderName(int i) {
 // Holders, their sites and the permits, in one transaction with prepared statements.
 void fill(const test::TestDatabase& database) {
     const int dialect = database.server().dialect;
-    auto marks = [dialect](int count) {
-        std::string text;
-        for (int i = 1; i <= count; ++i)
-            text += (i > 1 ? ", " : "") + (dialect == 1 ? std::string("?") : "$" + std::to_string(i));
-        return text;
-    };
+    auto marks = [dialect](int count) { return bench::ValueMarks(dialect, count); };
     auto conn = database.connect();
     conn->startTransaction(IsolationLevel::ReadCommitted);
     auto firm = conn->prepare("insert into FIRMS (F_ID, F_NAME, F_CLEARNAME, F_BULSTAT, F_ONLYPER, F_CITY, "
@@ -131,32 +127,10 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-bool figure(const std::string& name, double value, const char* unit, double limit) {
-    const bool met = value <= limit;
-    std::printf("FIGURE %s %.3f %s <=%g%s\n", name.c_str(), value, unit, limit, met ? "" : "  MISSED");
-    std::fflush(stdout);
-    return met;
-}
-
 bool benchServer(const test::TestServer& server) {
     test::TestDatabase database(server);
     const auto& s = database.server();
-    SchemaAdmin admin({s.dialect, s.database, s.host, s.port, s.user, s.password}, DefaultSchemaRoot(),
-                      VENDARIA_VERSION);
-    admin.RunScripts(false);
-    admin.RunScripts(true);
-    auto start = Clock::now();
-    fill(database);
-    std::printf("   (%d permits filled in %.1f s)\n", kPermits,
-                std::chrono::duration<double>(Clock::now() - start).count());
-    std::fflush(stdout);
-
-    ReleaseSharedManager();
-    OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user,
-                         s.password);
-    LoginInfo().User.UserId = 1;
-    SetAccessLevel(6);
-    LoadCodeLists();
+    bench::OpenFilledProgram(database, kPermits, "permits", fill);
 
     // Any message the window shows is recorded instead of waiting for a person.
     TScriptedPrompt prompt;
@@ -192,31 +166,26 @@ bool benchServer(const test::TestServer& server) {
         const double best = *std::min_element(rounds.begin(), rounds.end());
         const TSimpleMemData& results = window->Results();
         const double megabytes = static_cast<double>(results.MemoryUsage()) / (1024.0 * 1024.0);
-        met &= figure("permits_search_first_screen_s_" + s.name, best, "s", kTargetSeconds);
+        met &= bench::Figure("permits_search_first_screen_s_" + s.name, best, "s", kTargetSeconds);
         std::string each;
         for (double r : rounds)
             each += (each.empty() ? "" : " / ") + std::to_string(r).substr(0, 6);
         std::printf("   (%d rows, %d columns; rounds %s s)\n", results.RecordCount(), results.FieldCount(),
                     each.c_str());
         if (s.dialect == 1)
-            met &= figure("permits_results_memory_mb", megabytes, "MB", kTargetMegabytes);
+            met &= bench::Figure("permits_results_memory_mb", megabytes, "MB", kTargetMegabytes);
         else
             std::printf("   (results memory %.1f MB)\n", megabytes);
         std::printf("   (plain data %.1f MB; the process grew by %.1f MB over the searches)\n",
                     static_cast<double>(results.RawDataSize()) / (1024.0 * 1024.0),
                     residentAfter - residentBefore);
     }
-    ReleaseCodeLists();
-    TdmMain::Shutdown();
-    ReleaseSharedManager();
+    bench::CloseProgram();
     return met;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return vendaria::bench::RunOnServers(benchServer);
+    return vendaria::bench::RunWindowBench(argc, argv, benchServer);
 }

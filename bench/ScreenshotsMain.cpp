@@ -12,6 +12,11 @@
 #include "data/SimpleQuery.h"
 #include "documents/TfrmRegister.h"
 #include "documents/TfrmeSrchDealer.h"
+#include "documents/notices/Notices.h"
+#include "documents/notices/TfrmeCheckList.h"
+#include "documents/notices/TfrmeNotice.h"
+#include "documents/notices/TfrmeSrchCheckList.h"
+#include "documents/notices/TfrmeSrchNotice.h"
 #include "documents/permits/Permits.h"
 #include "documents/permits/TfrmeLicence.h"
 #include "documents/permits/TfrmeSrchLicence.h"
@@ -217,6 +222,65 @@ void shoot(const QDir& folder) {
     save(*window, folder, "permits-view.png");
 }
 
+// The notices window: a notice being typed with its characteristics ticked, the criteria
+// with characteristics, the results and a notice on the view tab.
+void shootNotices(const QDir& folder) {
+    const char* const notices[][5] = {{"1", "У-1", "1", "2023-02-01", "1"},
+                                      {"2", "У-2", "1", "2023-06-12", "3"},
+                                      {"3", "У-3", "1", "2024-01-15", "4"},
+                                      {"4", "У-4", "2", "2024-05-20", "7"}};
+    for (const auto& n : notices) {
+        const QDate date = QDate::fromString(QString::fromLatin1(n[3]), Qt::ISODate);
+        const int site = std::stoi(n[4]);
+        exec(
+            "insert into OBJECTREGISTER (OR_ID, OR_KIND, OR_NOMTXT, OR_RTOM, OR_DTSTART, OR_FIRM, OR_OBJECT, "
+            "OR_MANAGERID, OR_ACTIVITY, OR_WTFROM, OR_WTTO, OR_SPIRT, OR_TOBACCO, OR_ERASED) "
+            "values (:P0, 1, :P1, :P2, :P3, :P4, :P5, 3, :P6, \"08:00\", \"20:00\", \"T\", \"F\", \"F\")",
+            {Value(std::stoi(n[0])), Value(n[1]), Value(n[2]), day(date.year(), date.month(), date.day()),
+             Value(site == 7   ? 6
+                   : site == 4 ? 3
+                   : site == 3 ? 2
+                               : 1),
+             Value(site), Value("Търговия на дребно")});
+        for (int c : {1, 3})
+            exec("insert into CHAR_TBL (REGISTER_TYPE, REGISTER_ID, CHAR_ID) values (3, :P0, :P1)",
+                 {Value(std::stoi(n[0])), Value(c)});
+    }
+    exec("set generator SET_OR_ID to 100");
+
+    std::unique_ptr<TfrmRegister> window(CreateNoticesWindow(nullptr));
+    window->resize(1120, 1100);
+    window->Init(0);
+    window->show();
+    QApplication::processEvents();
+    auto& add = dynamic_cast<TfrmeNotice&>(*window->AddFrame());
+    add.frmeDealerQuick1->LoadDealer(2);
+    add.frmeObject1->Load(3);
+    add.cbType->SetIdx(1);
+    add.dtpRegDate->SetDate(QDate(2025, 2, 10));
+    add.edRegTom->setText(QStringLiteral("3"));
+    add.edNoticeDeloNum->setText(QStringLiteral("94-01-033"));
+    add.edNoticeActivity->setText(QStringLiteral("Хлебни и сладкарски изделия"));
+    add.edNoticeWTFrom->setText(QStringLiteral("07:00"));
+    add.edNoticeWTTo->setText(QStringLiteral("19:00"));
+    add.edObjFreeDays->setText(QStringLiteral("неделя"));
+    add.frmeDealerDeputy->LoadDealer(3);
+    add.frmeCheckList1->SetTicked({1, 3});
+    save(*window, folder, "notices-add.png");
+
+    window->Pages()->setCurrentWidget(window->tsSearch);
+    auto* searchPages = window->findChild<QTabWidget*>(QStringLiteral("pcSearch"));
+    searchPages->setCurrentWidget(window->tsSearchCriterion);
+    auto& criteria = dynamic_cast<TfrmeSrchNotice&>(*window->Criteria());
+    criteria.frmeSrchCheckList->SetTicked({1, 3});
+    save(*window, folder, "notices-criteria.png");
+    if (!window->Search())
+        throw std::runtime_error("the notice search failed");
+    save(*window, folder, "notices-results.png");
+    window->ShowDocument(2);
+    save(*window, folder, "notices-view.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +315,7 @@ int main(int argc, char** argv) {
         LogInit(SharedManager(), 1, 0, "VEN", "admin6");
         LoadCodeLists();
         shoot(output);
+        shootNotices(output);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vendaria-screenshots: %s\n", e.what());
         for (const auto& call : prompt.Calls())

@@ -32,6 +32,7 @@ struct TRegisterDescription {
     QString addButtonHint;              // hint of "Добави"'s clear-form box
     QString newPlusHint;                // hint of the copy-on-new box
     int columnSetCode = 0;              // register code of the column sets
+    std::string sortColumn;             // the column results are sorted by (empty: the issue date)
     std::vector<TResultColumn> columns; // the register's own full result column list
     // The document frame (made twice: add and view) and the criteria frame.
     std::function<TfrmeDocument*(QWidget* parent)> makeFrame;
@@ -41,6 +42,7 @@ struct TRegisterDescription {
     const std::string& keyColumn() const { return kind.keyColumn; }
     // The column the results are sorted by after a search.
     const std::string& dateColumn() const { return kind.dateColumn; }
+    const std::string& resultSortColumn() const { return sortColumn.empty() ? kind.dateColumn : sortColumn; }
     int payType() const { return kind.payType; }
     int templateKind() const { return kind.templateKind; }
     // The register's action range (history viewer).

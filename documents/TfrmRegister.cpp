@@ -384,7 +384,7 @@ bool TfrmRegister::Search() {
         Prompt().Error(ToQString(e.what()));
         return false;
     }
-    m_sortField = m_results.FieldIndex(m_description.dateColumn());
+    m_sortField = m_results.FieldIndex(m_description.resultSortColumn());
     m_sortDescending = false;
     if (m_sortField >= 0)
         m_results.SortBy({{m_sortField, false, true}});

@@ -9,6 +9,7 @@
 #include "data/SimpleQuery.h"
 #include "documents/RegisterHooks.h"
 #include "documents/TfrmDateEditDlg.h"
+#include "documents/store/NoticeLookup.h"
 #include "foundation/TextUtils.h"
 #include "registers/CodeLists.h"
 #include "registers/NomenCombo.h"
@@ -221,6 +222,7 @@ void TfrmeDocumentBase::Reset() {
     const bool term = TermShown() && !k.endDateColumn.empty();
     for (QWidget* w : std::initializer_list<QWidget*>{chkTerm, lblDateTo, dtpDateTo, seTermDays})
         w->setVisible(term);
+    seTermDays->setVisible(term && TermDaysShown());
     chkTerm->setChecked(false);
     seTermDays->setEnabled(false);
     dtpDateTo->setEnabled(false);
@@ -240,16 +242,12 @@ QWidget* TfrmeDocumentBase::NumberField() const {
 }
 
 void TfrmeDocumentBase::readNotice(int notice) {
-    TSimpleQuery& q = RequireSharedManager().NewQuery();
-    TSimpleRelease release(q);
-    q.Params().ParamByName("ID").SetAsInteger(notice);
-    q.Execute("select OR_NOMTXT, OR_RTOM, OR_DTSTART from OBJECTREGISTER where OR_ID = :ID", true);
-    if (q.Eof())
+    const TNoticeInfo info = GetNoticeFull(notice);
+    if (info.key <= 0)
         return;
-    edNoticeRegNum->setText(ToQString(q.Fields(0).AsString()));
-    edNoticeTom->setText(ToQString(q.Fields(1).AsString()));
-    if (!q.Fields(2).IsNull())
-        dtpNoticeDate->SetDate(ToQDate(q.Fields(2).AsDate()));
+    edNoticeRegNum->setText(ToQString(info.number));
+    edNoticeTom->setText(ToQString(info.volume));
+    dtpNoticeDate->SetDate(ToQDate(info.date));
 }
 
 void TfrmeDocumentBase::Load(int key) {
@@ -293,6 +291,7 @@ void TfrmeDocumentBase::Load(int key) {
     m_id = key;
     m_notice = notice;
     m_number = ToUtf8(edNumber->text());
+    m_volume = VolumeField() ? ToUtf8(VolumeField()->text()) : std::string();
     m_terminated = breakDate.isValid();
     showTermination(breakDate, breakReason);
     bCease->setEnabled(true);
@@ -318,6 +317,7 @@ void TfrmeDocumentBase::showTermination(const QDate& date, const QString& reason
     if (!date.isValid()) {
         lCeased->clear();
         lCeased->hide();
+        bCease->setVisible(!m_store.Kind().breakDateColumn.empty());
         bCease->setText(QStringLiteral("Прекратяване"));
         bCease->setToolTip(m_texts.terminateHint);
         return;
@@ -327,6 +327,9 @@ void TfrmeDocumentBase::showTermination(const QDate& date, const QString& reason
         text += QStringLiteral(" - ") + reason.trimmed();
     lCeased->setText(text);
     lCeased->show();
+    // A termination that is final leaves nothing to press.
+    if (!m_store.Kind().restorable)
+        bCease->hide();
     bCease->setText(QStringLiteral("Възстановяване"));
     bCease->setToolTip(m_texts.restoreHint);
 }
@@ -340,7 +343,7 @@ void TfrmeDocumentBase::showDeleted() {
 }
 
 void TfrmeDocumentBase::TermDaysChanged() {
-    if (m_termUpdating || !chkTerm->isChecked())
+    if (m_termUpdating || !chkTerm->isChecked() || !TermDaysShown())
         return;
     m_termUpdating = true;
     dtpDateTo->SetDate(dtpDateFrom->Date().addDays(seTermDays->value() - 1));
@@ -348,7 +351,7 @@ void TfrmeDocumentBase::TermDaysChanged() {
 }
 
 void TfrmeDocumentBase::TermEndChanged() {
-    if (m_termUpdating)
+    if (m_termUpdating || !TermDaysShown())
         return;
     m_termUpdating = true;
     const QDate from = dtpDateFrom->Date();
@@ -449,6 +452,8 @@ bool TfrmeDocumentBase::Validate() {
     }
     if (!frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
         return false;
+    if (!ValidateOwn())
+        return false;
     int counter = 0;
     if (!k.typeList.empty()) {
         const std::string type = ToUtf8(cbType->Text().trimmed());
@@ -483,7 +488,7 @@ bool TfrmeDocumentBase::Validate() {
         if (similar && !Prompt().Confirm(m_texts.similarNumber))
             return false;
     }
-    if (dtpDateFrom->Date() > QDate::currentDate()) {
+    if (!m_texts.futureDate.isEmpty() && dtpDateFrom->Date() > QDate::currentDate()) {
         Prompt().FieldWarning(dtpDateFrom, m_texts.futureDate);
         return false;
     }
@@ -497,6 +502,11 @@ bool TfrmeDocumentBase::confirmSimilar() {
     const std::string clearNumber = ClearStr(Trimmed(edNumber));
     if (k.numberColumn.empty() || clearNumber.empty() || clearNumber == ClearStr(m_number))
         return true;
+    // With a volume both must be given and both changed.
+    const std::string clearVolume =
+        !k.volumeColumn.empty() && VolumeField() ? ClearStr(Trimmed(VolumeField())) : std::string();
+    if (!k.volumeColumn.empty() && (clearVolume.empty() || clearVolume == ClearStr(m_volume)))
+        return true;
     std::string typeColumns = "\"\"", typeJoin;
     if (!k.typeList.empty()) {
         typeColumns = k.typeTextColumn;
@@ -506,11 +516,15 @@ bool TfrmeDocumentBase::confirmSimilar() {
         "select " + k.keyColumn + ", " + k.numberColumn + ", " + k.dateColumn + ", " + typeColumns +
         ", f_name, f_bulstat from " + k.table + " left join firms on f_id = " + k.holderColumn + typeJoin +
         " where (" + k.erasedColumn + " = \"F\") and (" + k.keyColumn + " <> :ID) and (AClearStr(" +
-        k.numberColumn + ") = :NUM) and (" + k.dateColumn + " >= :DAY) and (" + k.dateColumn + " < :NEXTDAY)";
-    const TPickParams params = {{"ID", Value(m_id)},
-                                {"NUM", Value(clearNumber)},
-                                {"DAY", Value(FromQDate(dtpDateFrom->Date()))},
-                                {"NEXTDAY", Value(FromQDate(dtpDateFrom->Date().addDays(1)))}};
+        k.numberColumn + ") = :NUM) and (" + k.dateColumn + " >= :DAY) and (" + k.dateColumn +
+        " < :NEXTDAY)" +
+        (clearVolume.empty() ? std::string() : " and (AClearStr(" + k.volumeColumn + ") = :VOL)");
+    TPickParams params = {{"ID", Value(m_id)},
+                          {"NUM", Value(clearNumber)},
+                          {"DAY", Value(FromQDate(dtpDateFrom->Date()))},
+                          {"NEXTDAY", Value(FromQDate(dtpDateFrom->Date().addDays(1)))}};
+    if (!clearVolume.empty())
+        params.emplace_back("VOL", Value(clearVolume));
     TfrmSearch list(window());
     if (list.Load(statement, params,
                   {QStringLiteral("№"), QStringLiteral("Дата от"), QStringLiteral("Тип"),
@@ -559,6 +573,7 @@ int TfrmeDocumentBase::Save() {
             throw Exception("Обектът не беше записан.");
         v.emplace_back(k.siteColumn, Value(site));
     };
+    write.finish = [this](int key) { SaveDependents(key); };
     const std::string typeText = write.typeText;
     write.logText = [this, typeText](const std::string& number) { return logText(number, typeText); };
 
@@ -572,6 +587,7 @@ int TfrmeDocumentBase::Save() {
     // Committed: only now does the form take what the database got.
     m_id = saved.key;
     m_number = saved.number;
+    m_volume = VolumeField() ? Trimmed(VolumeField()) : std::string();
     edNumber->setText(ToQString(saved.number));
     Prompt().Information(QStringLiteral("Данните бяха записани."));
     for (const std::string& warning : saved.warnings)

@@ -119,6 +119,15 @@ protected:
     virtual bool NumberRequired() const { return true; }
     // Whether the term controls are shown.
     virtual bool TermShown() const { return true; }
+    // Whether the term has a day count (else only the end-date box and its date).
+    virtual bool TermDaysShown() const { return true; }
+    // The register's own checks, after the holder's and the site's; false when a warning was shown.
+    virtual bool ValidateOwn() { return true; }
+    // Writes what belongs to the document, inside the save's transaction once its row is
+    // written; throwing rolls the whole save back.
+    virtual void SaveDependents(int key) { (void)key; }
+    // The volume edit when the register checks the volume with the number (volumeColumn).
+    virtual QLineEdit* VolumeField() const { return nullptr; }
 
     // Building the register's fields: an edit with its name and limit, a caption and a widget
     // on a grid row.
@@ -149,6 +158,7 @@ private:
     bool m_terminated = false;
     bool m_deleted = false;
     std::string m_number; // as last loaded or saved
+    std::string m_volume; // as last loaded or saved (volumeColumn)
     bool m_termUpdating = false;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vendaria {
 
@@ -37,6 +38,15 @@ struct TDocumentTexts {
     std::string hasPayments = "Документа не може да бъде изтрит, има направени плащания по него!!!";
     std::string typeMissing; // the type's text is empty
     std::string notFound = "Документът не е намерен!";
+    std::string hasLinks; // deleting a document other live documents refer to
+};
+
+// Documents of another register that refer to this register's documents; while a live one
+// does, the document cannot be deleted.
+struct TDocumentLink {
+    std::string table;        // "LICENSES"
+    std::string column;       // "L_NOTICE"
+    std::string erasedColumn; // "L_ERASED"; empty: every row counts
 };
 
 struct TDocumentDescription {
@@ -64,6 +74,11 @@ struct TDocumentDescription {
     TDocumentActions actions;
     TDocumentLevels levels;
     TDocumentTexts texts;
+    // The volume, checked with the number for similar documents; empty: the number alone.
+    std::string volumeColumn;
+    // Whether a terminated document can be reinstated.
+    bool restorable = true;
+    std::vector<TDocumentLink> linkedFrom;
     // The history snapshot of one document with the rows it refers to (type 1 added, 2
     // changed), in a history group; runs inside the save's transaction.
     std::function<void(std::int64_t key, int type, int group)> saveHistory;

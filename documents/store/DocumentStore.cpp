@@ -48,6 +48,22 @@ bool TDocumentStore::HasPayments(int key) {
     return !q.Eof();
 }
 
+bool TDocumentStore::IsLinked(int key) {
+    for (const TDocumentLink& link : m_kind.linkedFrom) {
+        TSimpleQuery& q = manager().NewQuery();
+        TSimpleRelease release(q);
+        q.Params().ParamByName("ID").SetAsInteger(key);
+        std::string statement =
+            "select first 1 " + link.column + " from " + link.table + " where (" + link.column + " = :ID)";
+        if (!link.erasedColumn.empty())
+            statement += " and (" + link.erasedColumn + " <> \"T\")";
+        q.Execute(statement, true);
+        if (!q.Eof())
+            return true;
+    }
+    return false;
+}
+
 void TDocumentStore::update(int key, const TColumnValues& values) {
     TSimpleTable& t = manager().NewTable(m_kind.table);
     TSimpleRelease release(t);
@@ -116,6 +132,8 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
         for (const auto& [column, value] : values)
             t.TableParam(column).SetValue(value);
         t.Post();
+        if (write.finish)
+            write.finish(result.key);
 
         log(result.key, result.group, write.logText ? write.logText(result.number) : std::string(),
             isNew ? m_kind.actions.added : m_kind.actions.changed);
@@ -160,6 +178,8 @@ TDocumentResult TDocumentStore::Restore(int key, const std::string& logText) {
                       [&](const TDocumentState& s) {
                           if (s.erased)
                               throw EDocumentRefused(m_kind.texts.changeDeleted);
+                          if (!m_kind.restorable)
+                              throw EDocumentRefused(m_kind.texts.changeTerminated);
                       },
                       {{m_kind.breakDateColumn, Value::null(DataType::Date)},
                        {m_kind.breakReasonColumn, Value::null(DataType::String)}});
@@ -172,6 +192,8 @@ TDocumentResult TDocumentStore::Erase(int key, const std::string& logText) {
                               throw EDocumentRefused(m_kind.texts.changeTerminated);
                           if (HasPayments(key))
                               throw EDocumentRefused(m_kind.texts.hasPayments);
+                          if (IsLinked(key))
+                              throw EDocumentRefused(m_kind.texts.hasLinks);
                       },
                       {{m_kind.erasedColumn, Value(std::string("T"))}});
 }

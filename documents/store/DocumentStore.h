@@ -33,6 +33,9 @@ struct TDocumentWrite {
     // Runs first inside the transaction with the history group: writes what the document
     // refers to (its site) and adds those columns. Throwing stops the save.
     std::function<void(int group, TColumnValues& values)> prepare;
+    // Runs inside the transaction once the row is written, with its key: writes what belongs
+    // to the document (its characteristics). Throwing rolls the whole save back.
+    std::function<void(int key)> finish;
     // The action-log text, once the number is known.
     std::function<std::string(const std::string& number)> logText;
 };
@@ -76,6 +79,8 @@ public:
     TDocumentState State(int key);
     // Whether a fee request or payment refers to the document.
     bool HasPayments(int key);
+    // Whether a live document of another register refers to it (TDocumentDescription::linkedFrom).
+    bool IsLinked(int key);
 
 private:
     TSimpleManager& manager() const;

@@ -23,7 +23,7 @@
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
 #include "shell/UserRights.h"
-#include "tests/support/SchemaDatabaseTest.h"
+#include "tests/documents/RegisterTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -66,15 +66,12 @@ const std::vector<StoreRegister>& registers() {
     return list;
 }
 
-class DocumentStoreTest : public test::SchemaDatabaseTest {
+class DocumentStoreTest : public test::RegisterTest {
 protected:
     void SetUp() override {
-        SchemaDatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoginInfo().User.UserId = 5;
-        SetAccessLevel(6);
-        LogInit(SharedManager(), 5, 0, "VEN", "tester");
         for (const char* sql :
              {"delete from ACTIONLOG", "delete from USERRIGHTS", "delete from PAYMENT", "delete from FIRMS",
               "delete from FIRMS_HIST", "delete from OBJECTOWNER", "delete from OBJECTS",
@@ -83,12 +80,6 @@ protected:
               "\"121212121\")",
               "insert into OBJECTS (O_ID, O_NAME) values (1, \"Магазин Алфа\")"})
             SqlExec(sql);
-    }
-    void TearDown() override {
-        ReleaseCodeLists();
-        SetAccessLevel(9);
-        TdmMain::Shutdown();
-        SchemaDatabaseTest::TearDown();
     }
     TDocumentStore prepare(const StoreRegister& r) {
         for (const std::string& sql : r.fixture)
@@ -127,9 +118,6 @@ protected:
     static void healHistory(const TDocumentDescription& k) {
         SqlExec("alter table " + k.table + "_HIST drop FAIL_COL");
     }
-
-    TScriptedPrompt prompt;
-    TPromptScope scope{prompt};
 };
 
 TEST_P(DocumentStoreTest, SavesNewAndChangedDocuments) {

@@ -27,7 +27,7 @@
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
 #include "shell/UserRights.h"
-#include "tests/support/SchemaDatabaseTest.h"
+#include "tests/documents/RegisterTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,15 +43,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class Permits : public test::SchemaDatabaseTest {
+class Permits : public test::RegisterTest {
 protected:
     void SetUp() override {
-        SchemaDatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoginInfo().User.UserId = 5;
-        SetAccessLevel(6);
-        LogInit(SharedManager(), 5, 0, "VEN", "tester");
         for (const char* sql :
              {"delete from LICENSES",
               "delete from LICENSES_HIST",
@@ -78,29 +75,12 @@ protected:
             exec(sql);
         LoadCodeLists();
     }
-    void TearDown() override {
-        TfrmDateEditDlg::SetScriptedAnswer({});
-        ReleaseCodeLists();
-        SetAccessLevel(9);
-        TdmMain::Shutdown();
-        SchemaDatabaseTest::TearDown();
-    }
     static void exec(const std::string& sql) { SqlExec(sql); }
     static Strings texts(const std::string& sql) { return SqlTexts(sql); }
     static std::string one(const std::string& sql) { return SqlOne(sql); }
     Strings actions(int key) {
         return texts("select AL_ACTIONTYPE from ACTIONLOG where AL_MASTERID = " + std::to_string(key) +
                      " and AL_ACTIONTYPE between 1301 and 1307 order by AL_ID");
-    }
-    // The DOCIDs the window's search finds.
-    std::vector<int> found(TfrmRegister& w) {
-        EXPECT_TRUE(w.Search());
-        std::vector<int> keys;
-        TSimpleMemData& r = w.Results();
-        const int field = r.FieldIndex("DOCID");
-        for (int i = 0; i < r.RecordCount(); ++i)
-            keys.push_back(static_cast<int>(r.Int(r.ViewRow(i), field)));
-        return keys;
     }
     static TfrmeLicence& frame(TfrmeDocument* f) { return dynamic_cast<TfrmeLicence&>(*f); }
     static TfrmeSrchLicence& criteria(TfrmRegister& w) {
@@ -126,9 +106,6 @@ protected:
         f.edLicPrice->setText(QStringLiteral("сто"));
         return w.AddNew();
     }
-
-    TScriptedPrompt prompt;
-    TPromptScope scope{prompt};
 };
 
 } // namespace
