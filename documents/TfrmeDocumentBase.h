@@ -108,12 +108,26 @@ protected:
     QGridLayout* HeadGrid() const { return m_headGrid; }
     // A group of the register's own, placed below the shared ones.
     QGroupBox* AddGroup(const QString& caption, const char* name);
+    // A frame of the register's own (a vehicle), placed below the shared groups.
+    void AddWidget(QWidget* widget);
 
     // The register's own part of each step.
     virtual void ResetOwn() {}
     virtual void LoadOwn(TSimpleQuery& row) { (void)row; }
     virtual TColumnValues OwnValues() const { return {}; }
     virtual void CopyOwnFrom(const TfrmeDocumentBase& other) { (void)other; }
+    // The register's own checks after the shared ones; false when a warning was shown.
+    virtual bool ValidateOwn() { return true; }
+    // Inside the save's transaction, after the site: writes what the document refers to
+    // (a vehicle) and adds those columns.
+    virtual void PrepareOwn(int group, TColumnValues& values) {
+        (void)group;
+        (void)values;
+    }
+    // Inside the save's transaction, once the document's row is written: its own rows.
+    virtual void SaveOwnRows(int key) { (void)key; }
+    // Whether a terminated document can be reinstated ("Възстановяване").
+    virtual bool Reinstates() const { return true; }
     // Whether a document needs a number when its type has no counter.
     virtual bool NumberRequired() const { return true; }
     // Whether the term controls are shown.

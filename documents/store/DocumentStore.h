@@ -33,6 +33,9 @@ struct TDocumentWrite {
     // Runs first inside the transaction with the history group: writes what the document
     // refers to (its site) and adds those columns. Throwing stops the save.
     std::function<void(int group, TColumnValues& values)> prepare;
+    // Runs inside the transaction once the document's row is written (its key given): writes
+    // the rows that belong to the document (a taxi permit's drivers). Throwing stops the save.
+    std::function<void(int key)> written;
     // The action-log text, once the number is known.
     std::function<std::string(const std::string& number)> logText;
 };
