@@ -166,6 +166,10 @@ QLineEdit* TfrmeDocumentBase::NewEdit(const char* name, int maxLength) {
     return e;
 }
 
+TSLDateTimePicker* TfrmeDocumentBase::NewPicker(const char* name) {
+    return picker(name);
+}
+
 void TfrmeDocumentBase::AddRow(QGridLayout* grid, int row, int column, const QString& caption,
                                QWidget* widget, int span) {
     grid->addWidget(new QLabel(caption), row, column);

@@ -136,6 +136,7 @@ protected:
     // Building the register's fields: an edit with its name and limit, a caption and a widget
     // on a grid row.
     static QLineEdit* NewEdit(const char* name, int maxLength = 0);
+    static TSLDateTimePicker* NewPicker(const char* name);
     static void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget,
                        int span = 1);
     static QString DateText(const QDate& date);
