@@ -5,26 +5,20 @@
 //   vendaria-taxi-screenshots <output folder>
 // Run it on a real display server (scripts/screenshots uses Xvfb) so that the fonts render.
 
+#include "bench/ScreenshotRun.h"
 #include "controls/ComboBoxNew.h"
 #include "controls/SLDateTimePicker.h"
-#include "controls/ScriptedPrompt.h"
-#include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
 #include "documents/TfrmRegister.h"
 #include "documents/taxi/Taxi.h"
 #include "documents/taxi/TfrmeSrchTaxi.h"
 #include "documents/taxi/TfrmeTaxi.h"
-#include "registers/CodeLists.h"
 #include "registers/parties/CommonDB.h"
 #include "registers/parties/TfrmeDealerQuick.h"
 #include "registers/vehicles/TfrmRegCars.h"
 #include "registers/vehicles/TfrmeCar.h"
 #include "registers/vehicles/TfrmeSrchCar.h"
-#include "schema/tool/SchemaAdmin.h"
 #include "search/CriteriaWidgets.h"
-#include "shell/ActionLog.h"
-#include "shell/LoginInfo.h"
-#include "shell/MainDataModule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +27,6 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -42,8 +35,6 @@
 using namespace vendaria;
 
 namespace {
-
-constexpr int kAdministratorLevel = 6;
 
 void save(QWidget& window, const QDir& folder, const char* name) {
     QApplication::processEvents();
@@ -88,7 +79,7 @@ int addPermit(TfrmRegister& window, const Permit& p) {
     for (const char* driver : p.drivers) {
         if (!driver)
             continue;
-        static int egn = 7001010000;
+        static long long egn = 7001010000LL;
         const int person = TCommonDB::SavePerson(driver, "", 0, 0, false, std::to_string(++egn)).key;
         f.AddDriver(person);
     }
@@ -184,41 +175,5 @@ void shoot(const QDir& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vendaria-taxi-screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir output(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(output.path())) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
-    QTemporaryDir temporary;
-    if (!temporary.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    // Messages are recorded, not shown: nobody is there to answer them.
-    TScriptedPrompt prompt;
-    TPromptScope scope(prompt);
-    try {
-        const std::string file = temporary.filePath(QStringLiteral("demo.fdb")).toStdString();
-        SchemaAdmin admin({dtFirebird, file, {}, 0, "SYSDBA", {}}, DefaultSchemaRoot(), VENDARIA_VERSION);
-        admin.Create(false);
-        OpenSharedConnection({}, 0, file, "Firebird", "SYSDBA", {});
-        LoginInfo().User.UserId = 1;
-        SetAccessLevel(kAdministratorLevel);
-        LogInit(SharedManager(), 1, 0, "VEN", "admin6");
-        LoadCodeLists();
-        shoot(output);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vendaria-taxi-screenshots: %s\n", e.what());
-        for (const auto& call : prompt.Calls())
-            std::fprintf(stderr, "  shown: %s\n", call.text.toLocal8Bit().constData());
-        return 1;
-    }
-    ReleaseCodeLists();
-    TdmMain::Shutdown();
-    ReleaseSharedManager();
-    return 0;
+    return RunScreenshots(argc, argv, "vendaria-taxi-screenshots", {}, shoot);
 }

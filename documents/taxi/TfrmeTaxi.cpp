@@ -4,6 +4,7 @@
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "controls/SLDateTimePicker.h"
+#include "controls/ShowingErrors.h"
 #include "data/SimpleQuery.h"
 #include "documents/RegisterHooks.h"
 #include "documents/taxi/Taxi.h"
@@ -45,12 +46,6 @@ TDocumentFrameTexts taxiTexts() {
     return t;
 }
 
-TSLDateTimePicker* picker(const char* name) {
-    auto* p = new TSLDateTimePicker;
-    p->setObjectName(QString::fromLatin1(name));
-    return p;
-}
-
 QPushButton* button(const QString& caption, const QString& hint, const char* name) {
     auto* b = new QPushButton(caption);
     b->setObjectName(QString::fromLatin1(name));
@@ -82,12 +77,12 @@ QString yesNo(int value) {
 TfrmeTaxi::TfrmeTaxi(QWidget* parent) : TfrmeDocumentBase(TaxiDocuments(), taxiTexts(), parent) {
     setObjectName(QStringLiteral("frmeTaxi"));
     edCarterNum = NewEdit("edCarterNum", 50);
-    dtpIssue = picker("dtpIssue");
+    dtpIssue = NewPicker("dtpIssue");
     chkDateTo = new QCheckBox(QStringLiteral("до"));
     chkDateTo->setObjectName(QStringLiteral("chkDateTo"));
-    dtpTaxiTo = picker("dtpTaxiTo");
+    dtpTaxiTo = NewPicker("dtpTaxiTo");
     edDeloNum = NewEdit("edDeloNum", 50);
-    dtpDeloDate = picker("dtpDeloDate");
+    dtpDeloDate = NewPicker("dtpDeloDate");
     edHologramSticker = NewEdit("edHologramSticker", 50);
     edComment = NewEdit("edComment", 1000);
     QGridLayout* head = HeadGrid();
@@ -141,9 +136,10 @@ TfrmeTaxi::TfrmeTaxi(QWidget* parent) : TfrmeDocumentBase(TaxiDocuments(), taxiT
         dtpTaxiTo->setEnabled(on);
         dtpTaxiTo->SetDate(QDate::currentDate());
     });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { pickDriver(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { pickDriver(); }); });
     connect(btnDel, &QPushButton::clicked, this, [this] { RemoveDriver(CurrentDriverRow()); });
-    connect(btnEdit, &QPushButton::clicked, this, [this] { pickReplacement(); });
+    connect(btnEdit, &QPushButton::clicked, this,
+            [this] { RunShowingErrors([this] { pickReplacement(); }); });
     connect(btnActive, &QPushButton::clicked, this, [this] { ToggleDriverActive(CurrentDriverRow()); });
     connect(btnComment, &QPushButton::clicked, this, [this] { ChangeDriverComment(CurrentDriverRow()); });
 }
@@ -327,8 +323,12 @@ bool TfrmeTaxi::AddDriver(int person) {
     return true;
 }
 
+bool TfrmeTaxi::hasRow(int row) const {
+    return row >= 0 && row < static_cast<int>(m_drivers.Rows().size());
+}
+
 bool TfrmeTaxi::RemoveDriver(int row) {
-    if (row < 0 || row >= static_cast<int>(m_drivers.Rows().size()))
+    if (!hasRow(row))
         return false;
     m_drivers.Remove(row);
     showDrivers();
@@ -336,7 +336,7 @@ bool TfrmeTaxi::RemoveDriver(int row) {
 }
 
 bool TfrmeTaxi::ToggleDriverActive(int row) {
-    if (row < 0 || row >= static_cast<int>(m_drivers.Rows().size()))
+    if (!hasRow(row))
         return false;
     m_drivers.ToggleActive(row);
     showDrivers();
@@ -344,7 +344,7 @@ bool TfrmeTaxi::ToggleDriverActive(int row) {
 }
 
 bool TfrmeTaxi::ChangeDriverComment(int row) {
-    if (row < 0 || row >= static_cast<int>(m_drivers.Rows().size()))
+    if (!hasRow(row))
         return false;
     QString text = ToQString(m_drivers.Rows()[static_cast<std::size_t>(row)].comment);
     if (!Prompt().InputBox(QStringLiteral("Смяна на коментар"), QStringLiteral("Коментар"), text, 240))
@@ -357,7 +357,7 @@ bool TfrmeTaxi::ChangeDriverComment(int row) {
 }
 
 bool TfrmeTaxi::ReplaceDriver(int row, int person) {
-    if (row < 0 || row >= static_cast<int>(m_drivers.Rows().size()) || person <= 0)
+    if (!hasRow(row) || person <= 0)
         return false;
     try {
         m_drivers.Replace(row, person);
@@ -376,7 +376,7 @@ void TfrmeTaxi::pickDriver() {
 
 void TfrmeTaxi::pickReplacement() {
     const int row = CurrentDriverRow();
-    if (row < 0 || row >= static_cast<int>(m_drivers.Rows().size()))
+    if (!hasRow(row))
         return;
     const int current = m_drivers.Rows()[static_cast<std::size_t>(row)].person;
     const int person =

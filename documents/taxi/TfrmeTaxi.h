@@ -61,6 +61,7 @@ protected:
 
 private:
     void showDrivers();
+    bool hasRow(int row) const;
     void pickDriver();
     void pickReplacement();
 

@@ -4,6 +4,7 @@
 #include "controls/MemDataModel.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/ShowingErrors.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
 #include "registers/vehicles/CarStore.h"
@@ -98,14 +99,14 @@ TfrmRegCars::TfrmRegCars(QWidget* parent, int key, bool registerMode, int popUpD
     layout->addWidget(pcMain);
 
     connect(btnSearch, &QPushButton::clicked, this, [this] { Search(); });
-    connect(btnClear, &QPushButton::clicked, this, &TfrmRegCars::ClearAll);
-    connect(bbAdd, &QPushButton::clicked, this, &TfrmRegCars::AddCar);
+    connect(btnClear, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { ClearAll(); }); });
+    connect(bbAdd, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { AddCar(); }); });
     connect(bbEdit, &QPushButton::clicked, this, &TfrmRegCars::EditFocused);
     connect(bbOK, &QPushButton::clicked, this, &TfrmRegCars::ChooseFocused);
     connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbCancel2, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbOffice, &QPushButton::clicked, this, [this] { ExportDBGrid(*dbgCars, this); });
-    connect(bbNew, &QPushButton::clicked, this, [this] { uiCar->Reset(); });
+    connect(bbNew, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { uiCar->Reset(); }); });
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveCar(); });
     connect(bbSaveOK, &QPushButton::clicked, this, &TfrmRegCars::SaveAndClose);
     connect(dbgCars, &QAbstractItemView::doubleClicked, this, [this] {

@@ -3,6 +3,7 @@
 #include "controls/ComboBoxNew.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/ShowingErrors.h"
 #include "foundation/TextUtils.h"
 #include "registers/CodeLists.h"
 #include "registers/NomenCombo.h"
@@ -84,17 +85,11 @@ TfrmeCar::TfrmeCar(QWidget* parent) : QGroupBox(QStringLiteral("Информац
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    connect(cbMark, &TComboBoxNew::Changed, this, [this] { markChanged(); });
-    connect(btnCarClear, &QPushButton::clicked, this, [this] { Reset(); });
+    connect(cbMark, &TComboBoxNew::Changed, this, [this] { RunShowingErrors([this] { markChanged(); }); });
+    connect(btnCarClear, &QPushButton::clicked, this, [this] { RunShowingErrors([this] { Reset(); }); });
     connect(btnCarLoad, &QPushButton::clicked, this, [this] { LoadByNumber(); });
     connect(btnCarReg, &QPushButton::clicked, this, [this] { ChooseFromRegister(); });
-    connect(edRegNum, &QLineEdit::editingFinished, this, [this] {
-        try {
-            FindSimilar(edRegNum->text());
-        } catch (const std::exception& e) {
-            Prompt().Error(ToQString(e.what()));
-        }
-    });
+    connect(edRegNum, &QLineEdit::editingFinished, this, [this] { LoadByNumber(); });
 }
 
 void TfrmeCar::Reset() {
@@ -173,11 +168,7 @@ bool TfrmeCar::FindSimilar(const QString& number) {
 }
 
 void TfrmeCar::LoadByNumber() {
-    try {
-        FindSimilar(edRegNum->text());
-    } catch (const std::exception& e) {
-        Prompt().Error(ToQString(e.what()));
-    }
+    RunShowingErrors([this] { FindSimilar(edRegNum->text()); });
 }
 
 int TfrmeCar::OwnerID() const {

@@ -1,7 +1,9 @@
 #include "registers/vehicles/TfrmeSrchCar.h"
 
 #include "controls/ComboBoxNew.h"
+#include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/ShowingErrors.h"
 #include "registers/CodeLists.h"
 #include "registers/NomenCombo.h"
 #include "search/CriteriaWidgets.h"
@@ -94,7 +96,8 @@ TfrmeSrchCar::TfrmeSrchCar(QWidget* parent)
 
     connect(chkYearFrom, &QCheckBox::toggled, seYearFrom, &QWidget::setEnabled);
     connect(chkYearTo, &QCheckBox::toggled, seYearTo, &QWidget::setEnabled);
-    connect(cbSrchMark, &TComboBoxNew::Changed, this, [this] { markChanged(); });
+    connect(cbSrchMark, &TComboBoxNew::Changed, this,
+            [this] { RunShowingErrors([this] { markChanged(); }); });
 }
 
 void TfrmeSrchCar::Prepare() {
