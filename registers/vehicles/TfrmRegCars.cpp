@@ -83,6 +83,8 @@ TfrmRegCars::TfrmRegCars(QWidget* parent, int key, bool registerMode, int popUpD
 
     uiCar = new TfrmeCar;
     uiCar->SetPopUpDelay(popUpDelayMs);
+    // The register does not open itself again from its own vehicle.
+    uiCar->btnCarReg->hide();
     bbNew = button(QStringLiteral("Нов"), "bbNew");
     bbSave = button(QStringLiteral("Запис"), "bbSave");
     bbSaveOK = button(QStringLiteral("ОК"), "bbSaveOK");
