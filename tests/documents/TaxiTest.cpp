@@ -256,6 +256,31 @@ TEST_P(Taxi, DriverList) {
     EXPECT_EQ(prompt.PendingAnswers(), 0);
 }
 
+TEST_P(Taxi, NewWithCopyingTakesTheVehicleAndTheDriversAsNew) {
+    std::unique_ptr<TfrmRegister> w(CreateTaxiWindow(nullptr));
+    w->Init(0);
+    const int holder = firm("Такси Експрес ООД", "121212121");
+    const int peter = person("Петър Петров", "8001010001"), maria = person("Мария Иванова", "8502020002");
+    const int first = addPermit(*w, holder, QStringLiteral("Р 1000 АА"), {peter, maria});
+    ASSERT_GT(first, 0);
+    w->chkNewPlus->setChecked(true);
+    w->NewFromViewed();
+    TfrmeTaxi& copy = frame(w->AddFrame());
+    EXPECT_EQ(copy.GetID(), 0);
+    EXPECT_EQ(copy.frmeCar1->GetID(), frame(w->ViewFrame()).frmeCar1->GetID());
+    EXPECT_EQ(copy.GetDealerID(), holder);
+    ASSERT_EQ(copy.Drivers().Rows().size(), 2u);
+    for (const TDriverRow& row : copy.Drivers().Rows())
+        EXPECT_EQ(row.status, TTaxiDrivers::kNew);
+    copy.edNum->clear();
+    const int second = w->AddNew();
+    ASSERT_GT(second, first);
+    EXPECT_EQ(taxi(second, "TAXI_REGNUM"), "Т-8");
+    EXPECT_EQ(taxi(second, "TAXI_CAR"), taxi(first, "TAXI_CAR"));
+    EXPECT_EQ(one("select count(*) from CARS"), "1");
+    EXPECT_EQ(drivers(second), drivers(first));
+}
+
 TEST_P(Taxi, TaxLiablePersonOfSystemString24) {
     std::unique_ptr<TfrmRegister> w(CreateTaxiWindow(nullptr));
     w->Init(0);
