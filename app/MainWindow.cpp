@@ -10,9 +10,11 @@
 #include "documents/RegisterOpener.h"
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
+#include "documents/taxi/Taxi.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
 #include "registers/sites/SiteWindows.h"
+#include "registers/vehicles/CarWindows.h"
 #include "registers/windows/RegisterWindows.h"
 #include "search/blanks/TfrmBlanks.h"
 #include "shell/ActionLog.h"
@@ -61,7 +63,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     btnTaxi = addButton("btnTaxi", QStringLiteral("ТАКСИТА"));
     bQuit = addButton("bQuit", QStringLiteral("ИЗХОД"));
     // The register windows come with their registers; until then their buttons say so.
-    for (QPushButton* b : {bNotice, bTermPerm, bRegistration, bCategorize, btnTaxi}) {
+    for (QPushButton* b : {bNotice, bTermPerm, bRegistration, bCategorize}) {
         b->setEnabled(false);
         b->setToolTip(kNotYet);
     }
@@ -77,6 +79,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(bNotice, &QPushButton::clicked, this, [this] {
         try {
             OpenNotices(this, 0);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    connect(btnTaxi, &QPushButton::clicked, this, [this] {
+        try {
+            OpenRegister(TaxiDescription(), this);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }
@@ -154,7 +163,8 @@ void TfrmMain::buildMenu() {
               [this] { OpenFirmsRegister(this); });
     withLists(addItem(registers, "mmObjects", QStringLiteral("Търговски обекти")),
               [this] { OpenTradeSitesRegister(this, RegisterHooks().popUpDelayMs); });
-    notYet(addItem(registers, "miMPS", QStringLiteral("Превозни средства")));
+    withLists(addItem(registers, "miMPS", QStringLiteral("Превозни средства")),
+              [this] { OpenVehiclesRegister(this, RegisterHooks().popUpDelayMs); });
     registers->addSeparator();
     withLists(
         addItem(registers, "miClearDuplicateDealers", QStringLiteral("Изчиства доблирани фирми и хора")),

@@ -5,9 +5,9 @@
 //   vendaria-screenshots <output folder>
 // Run it on a real display server (scripts/screenshots uses Xvfb) so that the fonts render.
 
+#include "bench/ScreenshotRun.h"
 #include "controls/ComboBoxNew.h"
 #include "controls/SLDateTimePicker.h"
-#include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
 #include "documents/TfrmRegister.h"
@@ -21,14 +21,9 @@
 #include "documents/permits/TfrmeLicence.h"
 #include "documents/permits/TfrmeSrchLicence.h"
 #include "foundation/TextUtils.h"
-#include "registers/CodeLists.h"
 #include "registers/parties/TfrmeDealerQuick.h"
 #include "registers/sites/TfrmeObject.h"
-#include "schema/tool/SchemaAdmin.h"
 #include "search/CriteriaWidgets.h"
-#include "shell/ActionLog.h"
-#include "shell/LoginInfo.h"
-#include "shell/MainDataModule.h"
 #include "shell/UserSetting.h"
 
 #include <QApplication>
@@ -39,7 +34,6 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -49,8 +43,6 @@
 using namespace vendaria;
 
 namespace {
-
-constexpr int kAdministratorLevel = 6;
 
 void exec(const std::string& sql, const std::vector<Value>& values = {}) {
     TSimpleQuery& q = RequireSharedManager().NewQuery();
@@ -285,45 +277,15 @@ void shootNotices(const QDir& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vendaria-screenshots <output folder>\n");
-        return 2;
-    }
-    const QDir output(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(output.path())) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
-    QTemporaryDir temporary;
-    if (!temporary.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    // Messages are recorded, not shown: nobody is there to answer them.
-    TScriptedPrompt prompt;
-    TPromptScope scope(prompt);
-    try {
-        const std::string file = temporary.filePath(QStringLiteral("demo.fdb")).toStdString();
-        SchemaAdmin admin({dtFirebird, file, {}, 0, "SYSDBA", {}}, DefaultSchemaRoot(), VENDARIA_VERSION);
-        admin.Create(false);
-        OpenSharedConnection({}, 0, file, "Firebird", "SYSDBA", {});
-        fillDemonstration();
-        LoginInfo().User.UserId = 1;
-        SetAccessLevel(kAdministratorLevel);
-        // Permits with a term (end date and days) are shown, as most offices have them.
-        UserSetting().PeriodForLicences = true;
-        LogInit(SharedManager(), 1, 0, "VEN", "admin6");
-        LoadCodeLists();
-        shoot(output);
-        shootNotices(output);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vendaria-screenshots: %s\n", e.what());
-        for (const auto& call : prompt.Calls())
-            std::fprintf(stderr, "  shown: %s\n", call.text.toLocal8Bit().constData());
-        return 1;
-    }
-    ReleaseCodeLists();
-    TdmMain::Shutdown();
-    ReleaseSharedManager();
-    return 0;
+    return RunScreenshots(
+        argc, argv, "vendaria-screenshots",
+        [] {
+            fillDemonstration();
+            // Permits with a term (end date and days) are shown, as most offices have them.
+            UserSetting().PeriodForLicences = true;
+        },
+        [](const QDir& output) {
+            shoot(output);
+            shootNotices(output);
+        });
 }

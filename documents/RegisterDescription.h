@@ -28,6 +28,8 @@ struct TRegisterDescription {
     QString deletedBox = QStringLiteral("Изтрити"); // first filter box (empty: none)
     QString stoppedBox;                             // second filter box ("Прекратени"; empty: none)
     QString batchCaption = QStringLiteral("Документи");
+    // Said when "Запиши" is pressed on a terminated or deleted document.
+    QString lockedText = QStringLiteral("Не може да променяте изтрити записи!!!");
     QString addCaption;                 // caption of the add tab
     QString addButtonHint;              // hint of "Добави"'s clear-form box
     QString newPlusHint;                // hint of the copy-on-new box

@@ -457,7 +457,7 @@ void TfrmRegister::OpenResultRow() {
 
 bool TfrmRegister::SaveViewed() {
     if (m_viewFrame->IsLocked()) {
-        Prompt().Warning(QStringLiteral("Не може да променяте изтрити записи!!!"));
+        Prompt().Warning(m_description.lockedText);
         return false;
     }
     try {

@@ -23,6 +23,8 @@ public:
 
     virtual int GetID() const = 0;
     virtual int GetDealerID() const { return 0; }
+    // Who the document's fees are made out to; the holder unless the register says otherwise.
+    virtual int GetPayerID() const { return GetDealerID(); }
     virtual int GetObjectID() const { return 0; }
     virtual int GetNoticeID() const { return 0; }
     // A terminated or deleted document: viewable, but not to be saved.

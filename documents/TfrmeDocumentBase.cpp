@@ -134,6 +134,7 @@ TfrmeDocumentBase::TfrmeDocumentBase(TDocumentDescription kind, TDocumentFrameTe
     n->addWidget(bbNotice, 1, 0, 1, 2);
     n->addWidget(bbDisband, 1, 2, 1, 4);
     gbNotice->setVisible(!k.noticeColumn.empty());
+    frmeObject1->setVisible(!k.siteColumn.empty());
     m_layout->addWidget(gbNotice);
 
     frmeObject1->Setup(RegisterHooks().popUpDelayMs);
@@ -159,12 +160,20 @@ QGroupBox* TfrmeDocumentBase::AddGroup(const QString& caption, const char* name)
     return group;
 }
 
+void TfrmeDocumentBase::AddWidget(QWidget* widget) {
+    m_layout->addWidget(widget);
+}
+
 QLineEdit* TfrmeDocumentBase::NewEdit(const char* name, int maxLength) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(name));
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     return e;
+}
+
+TSLDateTimePicker* TfrmeDocumentBase::NewPicker(const char* name) {
+    return picker(name);
 }
 
 void TfrmeDocumentBase::AddRow(QGridLayout* grid, int row, int column, const QString& caption,
@@ -234,7 +243,7 @@ int TfrmeDocumentBase::GetDealerID() const {
 }
 
 int TfrmeDocumentBase::GetObjectID() const {
-    return frmeObject1->ObjID();
+    return m_store.Kind().siteColumn.empty() ? 0 : frmeObject1->ObjID();
 }
 
 QWidget* TfrmeDocumentBase::NumberField() const {
@@ -284,7 +293,7 @@ void TfrmeDocumentBase::Load(int key) {
         breakDate = dateOf(q, k.breakDateColumn);
         if (!k.breakReasonColumn.empty())
             breakReason = ToQString(q.FieldByName(k.breakReasonColumn).AsString());
-        deleted = !k.erasedColumn.empty() && q.FieldByName(k.erasedColumn).AsString() == "T";
+        deleted = !k.erasedColumn.empty() && k.IsErasedText(q.FieldByName(k.erasedColumn).AsString());
         end = dateOf(q, k.endDateColumn);
         LoadOwn(q);
     }
@@ -307,7 +316,8 @@ void TfrmeDocumentBase::Load(int key) {
     if (end.isValid())
         TermEndChanged();
     frmeObject1->SetReadOnlyRecord(m_notice > 0);
-    frmeObject1->Load(site);
+    if (!k.siteColumn.empty())
+        frmeObject1->Load(site);
     frmeDealerQuick1->LoadDealer(holder);
     frmeDealerQuick1->SetEnabledAll(m_notice <= 0);
     bbDisband->setEnabled(m_notice > 0);
@@ -327,11 +337,10 @@ void TfrmeDocumentBase::showTermination(const QDate& date, const QString& reason
         text += QStringLiteral(" - ") + reason.trimmed();
     lCeased->setText(text);
     lCeased->show();
-    // A termination that is final leaves nothing to press.
-    if (!m_store.Kind().restorable)
-        bCease->hide();
     bCease->setText(QStringLiteral("Възстановяване"));
     bCease->setToolTip(m_texts.restoreHint);
+    // A termination that is final leaves nothing to press.
+    bCease->setVisible(m_store.Kind().restorable);
 }
 
 void TfrmeDocumentBase::showDeleted() {
@@ -450,7 +459,7 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(frmeDealerQuick1->DealerCombo(), QStringLiteral("Въведете търговец!"));
         return false;
     }
-    if (!frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
+    if (!k.siteColumn.empty() && !frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
         return false;
     if (!ValidateOwn())
         return false;
@@ -473,15 +482,15 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(dtpDateFrom, QStringLiteral("Невалидна дата!!!"));
         return false;
     }
-    if (m_id == 0 && !clearNumber.empty() && !k.numberColumn.empty()) {
+    if (m_id == 0 && !clearNumber.empty() && !k.numberColumn.empty() && !m_texts.similarNumber.isEmpty()) {
         bool similar = false;
         {
             TSimpleQuery& q = RequireSharedManager().NewQuery();
             TSimpleRelease release(q);
             q.Params().ParamByName("NUM").SetAsString(clearNumber);
             q.Execute("select first 1 " + k.keyColumn + " from " + k.table + " where (" + k.erasedColumn +
-                          " <> \"T\") and (AClearStr(" + k.numberColumn + ") like :NUM) and not (AClearStr(" +
-                          k.numberColumn + ") like \"\")",
+                          " <> " + k.ErasedLiteral(true) + ") and (AClearStr(" + k.numberColumn +
+                          ") like :NUM) and not (AClearStr(" + k.numberColumn + ") like \"\")",
                       true);
             similar = !q.Eof();
         }
@@ -492,7 +501,7 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(dtpDateFrom, m_texts.futureDate);
         return false;
     }
-    return true;
+    return ValidateOwn();
 }
 
 // Live documents with the same number on the same issue day: the clerk may take one of them
@@ -500,7 +509,8 @@ bool TfrmeDocumentBase::Validate() {
 bool TfrmeDocumentBase::confirmSimilar() {
     const TDocumentDescription& k = m_store.Kind();
     const std::string clearNumber = ClearStr(Trimmed(edNumber));
-    if (k.numberColumn.empty() || clearNumber.empty() || clearNumber == ClearStr(m_number))
+    if (k.numberColumn.empty() || clearNumber.empty() || clearNumber == ClearStr(m_number) ||
+        m_texts.similarCaption.isEmpty())
         return true;
     // With a volume both must be given and both changed.
     const std::string clearVolume =
@@ -515,9 +525,9 @@ bool TfrmeDocumentBase::confirmSimilar() {
     const std::string statement =
         "select " + k.keyColumn + ", " + k.numberColumn + ", " + k.dateColumn + ", " + typeColumns +
         ", f_name, f_bulstat from " + k.table + " left join firms on f_id = " + k.holderColumn + typeJoin +
-        " where (" + k.erasedColumn + " = \"F\") and (" + k.keyColumn + " <> :ID) and (AClearStr(" +
-        k.numberColumn + ") = :NUM) and (" + k.dateColumn + " >= :DAY) and (" + k.dateColumn +
-        " < :NEXTDAY)" +
+        " where (" + k.erasedColumn + " = " + k.ErasedLiteral(false) + ") and (" + k.keyColumn +
+        " <> :ID) and (AClearStr(" + k.numberColumn + ") = :NUM) and (" + k.dateColumn + " >= :DAY) and (" +
+        k.dateColumn + " < :NEXTDAY)" +
         (clearVolume.empty() ? std::string() : " and (AClearStr(" + k.volumeColumn + ") = :VOL)");
     TPickParams params = {{"ID", Value(m_id)},
                           {"NUM", Value(clearNumber)},
@@ -565,15 +575,18 @@ int TfrmeDocumentBase::Save() {
     if (!k.noticeColumn.empty())
         values.emplace_back(k.noticeColumn, m_notice > 0 ? Value(m_notice) : Value::null(DataType::Integer));
     if (!k.erasedColumn.empty())
-        values.emplace_back(k.erasedColumn, Value(std::string(m_deleted ? "T" : "F")));
+        values.emplace_back(k.erasedColumn, k.ErasedValue(m_deleted));
     write.prepare = [this, &k](int group, TColumnValues& v) {
-        frmeObject1->SetGroupID(group);
-        const int site = frmeObject1->Save();
-        if (site < 1)
-            throw Exception("Обектът не беше записан.");
-        v.emplace_back(k.siteColumn, Value(site));
+        if (!k.siteColumn.empty()) {
+            frmeObject1->SetGroupID(group);
+            const int site = frmeObject1->Save();
+            if (site < 1)
+                throw Exception("Обектът не беше записан.");
+            v.emplace_back(k.siteColumn, Value(site));
+        }
+        PrepareOwn(group, v);
     };
-    write.finish = [this](int key) { SaveDependents(key); };
+    write.written = [this](int key) { SaveOwnRows(key); };
     const std::string typeText = write.typeText;
     write.logText = [this, typeText](const std::string& number) { return logText(number, typeText); };
 

@@ -109,29 +109,39 @@ protected:
     QGridLayout* HeadGrid() const { return m_headGrid; }
     // A group of the register's own, placed below the shared ones.
     QGroupBox* AddGroup(const QString& caption, const char* name);
+    // A frame of the register's own (a vehicle), placed below the shared groups.
+    void AddWidget(QWidget* widget);
 
     // The register's own part of each step.
     virtual void ResetOwn() {}
     virtual void LoadOwn(TSimpleQuery& row) { (void)row; }
     virtual TColumnValues OwnValues() const { return {}; }
     virtual void CopyOwnFrom(const TfrmeDocumentBase& other) { (void)other; }
+    // The register's own checks after the shared ones; false when a warning was shown.
+    virtual bool ValidateOwn() { return true; }
+    // Inside the save's transaction, after the site: writes what the document refers to
+    // (a vehicle) and adds those columns.
+    virtual void PrepareOwn(int group, TColumnValues& values) {
+        (void)group;
+        (void)values;
+    }
+    // Inside the save's transaction, once the document's row is written: the rows that belong
+    // to it (a notice's characteristics, a taxi permit's drivers); throwing rolls the whole
+    // save back.
+    virtual void SaveOwnRows(int key) { (void)key; }
     // Whether a document needs a number when its type has no counter.
     virtual bool NumberRequired() const { return true; }
     // Whether the term controls are shown.
     virtual bool TermShown() const { return true; }
     // Whether the term has a day count (else only the end-date box and its date).
     virtual bool TermDaysShown() const { return true; }
-    // The register's own checks, after the holder's and the site's; false when a warning was shown.
-    virtual bool ValidateOwn() { return true; }
-    // Writes what belongs to the document, inside the save's transaction once its row is
-    // written; throwing rolls the whole save back.
-    virtual void SaveDependents(int key) { (void)key; }
     // The volume edit when the register checks the volume with the number (volumeColumn).
     virtual QLineEdit* VolumeField() const { return nullptr; }
 
     // Building the register's fields: an edit with its name and limit, a caption and a widget
     // on a grid row.
     static QLineEdit* NewEdit(const char* name, int maxLength = 0);
+    static TSLDateTimePicker* NewPicker(const char* name);
     static void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget,
                        int span = 1);
     static QString DateText(const QDate& date);

@@ -43,8 +43,8 @@ TSearchShape DocumentSearchShape(const TDocumentDescription& d) {
         shape.baseJoins += " left join " + d.typeList + " on " + d.typeColumn + "=" + d.typeKeyColumn;
     shape.baseJoins += " ";
     if (!d.erasedColumn.empty()) {
-        shape.whereLive = " where (" + d.erasedColumn + "=\"F\") ";
-        shape.whereDeleted = " where (" + d.erasedColumn + "=\"T\") ";
+        shape.whereLive = " where (" + d.erasedColumn + "=" + d.ErasedLiteral(false) + ") ";
+        shape.whereDeleted = " where (" + d.erasedColumn + "=" + d.ErasedLiteral(true) + ") ";
     } else {
         shape.whereLive = shape.whereDeleted = " where (1 = 1) ";
     }

@@ -234,6 +234,16 @@ int TNomenclature::AddValue(const std::string& text) {
     return insertValue(text, true, false, {}, 0);
 }
 
+int TNomenclature::AddLinkedValue(const std::string& text, int linkValue, const std::string& linkColumn) {
+    refuseWrite(*this);
+    if (ClearStr(text).empty())
+        return -1;
+    const int key = findInDatabase(text, linkColumn, linkValue);
+    if (key >= 1)
+        return key;
+    return insertValue(text, true, false, linkColumn, linkValue);
+}
+
 void TNomenclature::setRowText(int row, const std::string& text) {
     if (row < 0)
         return;

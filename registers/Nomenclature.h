@@ -52,6 +52,9 @@ public:
     // The key of the value with this clear text, added when there is none; -1 when the
     // text's clear text is empty.
     virtual int AddValue(const std::string& text);
+    // The key of the value with this clear text whose link column holds linkValue (a model of
+    // a make), added with that link when there is none; -1 when the text's clear text is empty.
+    int AddLinkedValue(const std::string& text, int linkValue, const std::string& linkColumn);
     bool LocateKey(int key);
     bool LocateText(const std::string& text);
     std::string GetText(int key) const;
@@ -130,6 +133,10 @@ public:
     int FindByClearText(const std::string& name, const std::string& text) { return ByName(name).FindByClearText(text); }
     std::string GetText(const std::string& name, int key) const { return ByName(name).GetText(key); }
     int AddValue(const std::string& name, const std::string& text) { return ByName(name).AddValue(text); }
+    int AddLinkedValue(const std::string& name, const std::string& text, int linkValue,
+                       const std::string& linkColumn) {
+        return ByName(name).AddLinkedValue(text, linkValue, linkColumn);
+    }
     int SetText(const std::string& name, const std::string& text, int key) { return ByName(name).SetText(text, key); }
     void ClearAllChanged();
     void Clear() { m_lists.clear(); }

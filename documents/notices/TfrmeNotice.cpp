@@ -217,7 +217,7 @@ bool TfrmeNotice::ValidateOwn() {
     return true;
 }
 
-void TfrmeNotice::SaveDependents(int key) {
+void TfrmeNotice::SaveOwnRows(int key) {
     frmeCheckList1->Save(key);
 }
 

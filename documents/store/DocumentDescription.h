@@ -5,6 +5,8 @@
 // carry. One value per register, the one source of these facts; the register window's
 // description holds it beside what the window varies.
 
+#include "data/Value.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -69,6 +71,7 @@ struct TDocumentDescription {
     std::string breakDateColumn;   // "L_DTBREAK"; empty: no termination
     std::string breakReasonColumn; // "L_DTBREAKREASON"
     std::string erasedColumn;      // "L_ERASED" ("T"/"F"); empty: no deletion
+    bool erasedNumeric = false;    // the deleted column holds 1/0 instead of "T"/"F"
     int payType = 0;               // P_TYPE of the document's fees
     int templateKind = 0;          // kind of its Word templates
     TDocumentActions actions;
@@ -82,6 +85,20 @@ struct TDocumentDescription {
     // The history snapshot of one document with the rows it refers to (type 1 added, 2
     // changed), in a history group; runs inside the save's transaction.
     std::function<void(std::int64_t key, int type, int group)> saveHistory;
+
+    // The deleted column's value for a state, as written and as a statement's literal.
+    Value ErasedValue(bool erased) const {
+        if (erasedNumeric)
+            return Value(erased ? 1 : 0);
+        return Value(std::string(erased ? "T" : "F"));
+    }
+    std::string ErasedLiteral(bool erased) const {
+        if (erasedNumeric)
+            return erased ? "1" : "0";
+        return erased ? "\"T\"" : "\"F\"";
+    }
+    // Whether the deleted column's stored text (NULL read as empty) means deleted.
+    bool IsErasedText(const std::string& stored) const { return stored == (erasedNumeric ? "1" : "T"); }
 };
 
 } // namespace vendaria

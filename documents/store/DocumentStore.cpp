@@ -29,7 +29,7 @@ TDocumentState TDocumentStore::State(int key) {
         return state;
     state.found = true;
     if (!m_kind.erasedColumn.empty())
-        state.erased = q.FieldByName(m_kind.erasedColumn).AsString() == "T";
+        state.erased = m_kind.IsErasedText(q.FieldByName(m_kind.erasedColumn).AsString());
     if (!m_kind.breakDateColumn.empty()) {
         state.breakDate = q.FieldByName(m_kind.breakDateColumn).AsValue();
         state.terminated = !state.breakDate.isNull();
@@ -132,8 +132,8 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
         for (const auto& [column, value] : values)
             t.TableParam(column).SetValue(value);
         t.Post();
-        if (write.finish)
-            write.finish(result.key);
+        if (write.written)
+            write.written(result.key);
 
         log(result.key, result.group, write.logText ? write.logText(result.number) : std::string(),
             isNew ? m_kind.actions.added : m_kind.actions.changed);
@@ -195,7 +195,7 @@ TDocumentResult TDocumentStore::Erase(int key, const std::string& logText) {
                           if (IsLinked(key))
                               throw EDocumentRefused(m_kind.texts.hasLinks);
                       },
-                      {{m_kind.erasedColumn, Value(std::string("T"))}});
+                      {{m_kind.erasedColumn, m_kind.ErasedValue(true)}});
 }
 
 TDocumentResult TDocumentStore::Unerase(int key, const std::string& logText) {
@@ -205,7 +205,7 @@ TDocumentResult TDocumentStore::Unerase(int key, const std::string& logText) {
                           if (s.terminated)
                               throw EDocumentRefused(m_kind.texts.changeTerminated);
                       },
-                      {{m_kind.erasedColumn, Value(std::string("F"))}});
+                      {{m_kind.erasedColumn, m_kind.ErasedValue(false)}});
 }
 
 } // namespace vendaria

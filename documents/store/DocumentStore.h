@@ -33,9 +33,10 @@ struct TDocumentWrite {
     // Runs first inside the transaction with the history group: writes what the document
     // refers to (its site) and adds those columns. Throwing stops the save.
     std::function<void(int group, TColumnValues& values)> prepare;
-    // Runs inside the transaction once the row is written, with its key: writes what belongs
-    // to the document (its characteristics). Throwing rolls the whole save back.
-    std::function<void(int key)> finish;
+    // Runs inside the transaction once the document's row is written (its key given): writes
+    // the rows that belong to the document (a notice's characteristics, a taxi permit's
+    // drivers). Throwing rolls the whole save back.
+    std::function<void(int key)> written;
     // The action-log text, once the number is known.
     std::function<std::string(const std::string& number)> logText;
 };
