@@ -17,8 +17,17 @@ class QWidget;
 
 namespace vendaria {
 
+class TfrmRegister;
 class TfrmeDocument;
 class TfrmeSrchRegister;
+
+// A button of the register's own on the results tab, enabled while there are results.
+struct TResultAction {
+    QString caption;
+    QString objectName;
+    QString hint;
+    std::function<void(TfrmRegister& window)> run;
+};
 
 struct TRegisterDescription {
     TDocumentDescription kind;
@@ -36,6 +45,7 @@ struct TRegisterDescription {
     // The document frame (made twice: add and view) and the criteria frame.
     std::function<TfrmeDocument*(QWidget* parent)> makeFrame;
     std::function<TfrmeSrchRegister*()> makeCriteria;
+    std::vector<TResultAction> resultActions;
 
     const std::string& table() const { return kind.table; }
     const std::string& keyColumn() const { return kind.keyColumn; }

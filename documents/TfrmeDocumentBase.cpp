@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vendaria {
 
@@ -131,6 +132,7 @@ TfrmeDocumentBase::TfrmeDocumentBase(TDocumentDescription kind, TDocumentFrameTe
     m_layout->addWidget(gbNotice);
 
     frmeObject1->Setup(RegisterHooks().popUpDelayMs);
+    frmeObject1->setVisible(!k.siteColumn.empty());
     connect(chkTerm, &QCheckBox::toggled, this, [this](bool on) {
         seTermDays->setEnabled(on);
         dtpDateTo->setEnabled(on);
@@ -303,7 +305,8 @@ void TfrmeDocumentBase::Load(int key) {
     if (end.isValid())
         TermEndChanged();
     frmeObject1->SetReadOnlyRecord(m_notice > 0);
-    frmeObject1->Load(site);
+    if (!k.siteColumn.empty())
+        frmeObject1->Load(site);
     frmeDealerQuick1->LoadDealer(holder);
     frmeDealerQuick1->SetEnabledAll(m_notice <= 0);
     bbDisband->setEnabled(m_notice > 0);
@@ -351,6 +354,8 @@ void TfrmeDocumentBase::TermEndChanged() {
 }
 
 void TfrmeDocumentBase::FillFromNotice(int notice, int site, int holder) {
+    if (m_store.Kind().siteColumn.empty())
+        site = 0;
     if (site != frmeObject1->ObjID() && frmeObject1->ObjID() > 0 &&
         !Prompt().Confirm(QStringLiteral("Искате ли да вземете данните за обекта от уведомлението?")))
         return;
@@ -399,7 +404,7 @@ void TfrmeDocumentBase::CopyFieldsFrom(const TfrmeDocument& other) {
     if (!source)
         return;
     if (source->GetNoticeID() <= 0) {
-        if (source->GetObjectID() > 0)
+        if (source->GetObjectID() > 0 && !m_store.Kind().siteColumn.empty())
             frmeObject1->Load(source->GetObjectID());
         frmeDealerQuick1->Reset();
         for (int i = 0; i < source->frmeDealerQuick1->Count(); ++i)
@@ -433,13 +438,19 @@ QString TfrmeDocumentBase::PaymentDescription() const {
     return text;
 }
 
-bool TfrmeDocumentBase::Validate() {
-    const TDocumentDescription& k = m_store.Kind();
+bool TfrmeDocumentBase::ValidateParties() {
     if (GetDealerID() <= 0) {
         Prompt().FieldWarning(frmeDealerQuick1->DealerCombo(), QStringLiteral("Въведете търговец!"));
         return false;
     }
-    if (!frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
+    return true;
+}
+
+bool TfrmeDocumentBase::Validate() {
+    const TDocumentDescription& k = m_store.Kind();
+    if (!ValidateParties())
+        return false;
+    if (!k.siteColumn.empty() && !frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
         return false;
     int counter = 0;
     if (!k.typeList.empty()) {
@@ -460,6 +471,8 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(dtpDateFrom, QStringLiteral("Невалидна дата!!!"));
         return false;
     }
+    if (!ValidateOwn())
+        return false;
     if (m_id == 0 && !clearNumber.empty() && !k.numberColumn.empty()) {
         bool similar = false;
         {
@@ -475,7 +488,7 @@ bool TfrmeDocumentBase::Validate() {
         if (similar && !Prompt().Confirm(m_texts.similarNumber))
             return false;
     }
-    if (dtpDateFrom->Date() > QDate::currentDate()) {
+    if (!m_texts.futureDate.isEmpty() && dtpDateFrom->Date() > QDate::currentDate()) {
         Prompt().FieldWarning(dtpDateFrom, m_texts.futureDate);
         return false;
     }
@@ -541,10 +554,14 @@ int TfrmeDocumentBase::Save() {
                                                  ? Value(FromQDate(dtpDateTo->Date()))
                                                  : Value::null(DataType::Date));
     if (!k.noticeColumn.empty())
-        values.emplace_back(k.noticeColumn, m_notice > 0 ? Value(m_notice) : Value::null(DataType::Integer));
+        values.emplace_back(k.noticeColumn, m_notice > 0 || k.noticeNoneIsZero
+                                                ? Value(std::max(m_notice, 0))
+                                                : Value::null(DataType::Integer));
     if (!k.erasedColumn.empty())
         values.emplace_back(k.erasedColumn, Value(std::string(m_deleted ? "T" : "F")));
     write.prepare = [this, &k](int group, TColumnValues& v) {
+        if (k.siteColumn.empty())
+            return;
         frmeObject1->SetGroupID(group);
         const int site = frmeObject1->Save();
         if (site < 1)
@@ -553,6 +570,7 @@ int TfrmeDocumentBase::Save() {
     };
     const std::string typeText = write.typeText;
     write.logText = [this, typeText](const std::string& number) { return logText(number, typeText); };
+    write.afterWrite = [this](int key, int group) { AfterWrite(key, group); };
 
     TDocumentResult saved;
     try {
@@ -650,7 +668,7 @@ bool TfrmeDocumentBase::Reinstate() {
 
 bool TfrmeDocumentBase::Delete() {
     const TDocumentDescription& k = m_store.Kind();
-    if (m_terminated) {
+    if (m_terminated && !k.terminatedEditable) {
         Prompt().Information(ToQString(k.texts.changeTerminated));
         return false;
     }
@@ -677,7 +695,7 @@ bool TfrmeDocumentBase::Delete() {
 
 bool TfrmeDocumentBase::Undelete() {
     const TDocumentDescription& k = m_store.Kind();
-    if (m_terminated) {
+    if (m_terminated && !k.terminatedEditable) {
         Prompt().Information(ToQString(k.texts.changeTerminated));
         return false;
     }

@@ -64,7 +64,9 @@ public:
     int GetDealerID() const override;
     int GetObjectID() const override;
     int GetNoticeID() const override { return m_notice; }
-    bool IsLocked() const override { return m_terminated || m_deleted; }
+    bool IsLocked() const override {
+        return (m_terminated && !m_store.Kind().terminatedEditable) || m_deleted;
+    }
     void FillFromNotice(int notice, int site, int holder) override;
     void CopyFieldsFrom(const TfrmeDocument& other) override;
     QString PaymentDescription() const override;
@@ -118,6 +120,15 @@ protected:
     virtual bool NumberRequired() const { return true; }
     // Whether the term controls are shown.
     virtual bool TermShown() const { return true; }
+    // The parties' check of Validate (default: a holder is chosen); false after its warning.
+    virtual bool ValidateParties();
+    // The register's own checks, after the type and number; false after a warning (or none).
+    virtual bool ValidateOwn() { return true; }
+    // Writes what hangs off the document, inside the save's transaction (after its row).
+    virtual void AfterWrite(int key, int group) {
+        (void)key;
+        (void)group;
+    }
 
     // Building the register's fields: an edit with its name and limit, a caption and a widget
     // on a grid row.

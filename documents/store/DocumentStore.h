@@ -35,6 +35,9 @@ struct TDocumentWrite {
     std::function<void(int group, TColumnValues& values)> prepare;
     // The action-log text, once the number is known.
     std::function<std::string(const std::string& number)> logText;
+    // Runs inside the transaction after the document's row, its log entry and its history:
+    // writes what hangs off the document (its signs) under its key.
+    std::function<void(int key, int group)> afterWrite;
 };
 
 // The outcome of a committed operation. Warnings: what did not work although the document
@@ -52,6 +55,7 @@ struct TDocumentState {
     bool found = false;
     bool erased = false;
     bool terminated = false;
+    bool rejected = false;
     Value breakDate;
     std::string breakReason;
 };
@@ -79,6 +83,8 @@ public:
 
 private:
     TSimpleManager& manager() const;
+    // Refuses a change of a refused document unless the user may reopen it.
+    void refuseRejected(const TDocumentState& state) const;
     TDocumentResult lifeChange(int key, int level, int action, const std::string& logText,
                                const std::function<void(const TDocumentState&)>& refuse,
                                const TColumnValues& values);
