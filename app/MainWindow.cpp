@@ -9,6 +9,7 @@
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
 #include "documents/permits/Permits.h"
+#include "documents/termperm/TermPerm.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
 #include "registers/sites/SiteWindows.h"
@@ -67,6 +68,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(bLicence, &QPushButton::clicked, this, [this] {
         try {
             OpenRegister(PermitsDescription(), this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    bTermPerm->setEnabled(true);
+    bTermPerm->setToolTip({});
+    connect(bTermPerm, &QPushButton::clicked, this, [this] {
+        try {
+            OpenRegister(TermPermDescription(), this);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }

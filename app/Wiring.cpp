@@ -7,6 +7,7 @@
 #include "documents/TfrmeSearchFields.h"
 #include "documents/fill/DocumentFill.h"
 #include "documents/permits/Permits.h"
+#include "documents/termperm/TermPerm.h"
 #include "payments/CashDeskLink.h"
 #include "search/blanks/BlankFieldDesc.h"
 #include "search/blanks/TemplateStore.h"
@@ -23,6 +24,7 @@ void InstallRegisterHooks() {
     hooks.popUpDelayMs = LocalSettings().PopUpDelay * 1000;
     hooks.quickMenu = [] { return UserSetting().QuickMenu; };
     AddToQuickMenu(PermitsDescription());
+    AddToQuickMenu(TermPermDescription());
     InstallDocumentHooks();
     InstallWindowHooks();
 }

@@ -219,6 +219,10 @@ void shoot(const QDir& folder) {
 
 } // namespace
 
+namespace vendaria {
+void ShootTermPerm(const QDir& folder); // TermPermShots.cpp
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2) {
@@ -251,6 +255,7 @@ int main(int argc, char** argv) {
         LogInit(SharedManager(), 1, 0, "VEN", "admin6");
         LoadCodeLists();
         shoot(output);
+        ShootTermPerm(output);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vendaria-screenshots: %s\n", e.what());
         for (const auto& call : prompt.Calls())
