@@ -169,6 +169,13 @@ void TfrmeDocumentBase::AddRow(QGridLayout* grid, int row, int column, const QSt
     grid->addWidget(widget, row, column + 1, 1, span);
 }
 
+void TfrmeDocumentBase::AddRows(QGridLayout* grid, const std::vector<std::pair<QString, QWidget*>>& fields,
+                                int firstRow) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        AddRow(grid, firstRow + static_cast<int>(i / 2), static_cast<int>(i % 2) * 2, fields[i].first,
+               fields[i].second);
+}
+
 QDate TfrmeDocumentBase::FirstValidDate() {
     return {1920, 1, 1};
 }

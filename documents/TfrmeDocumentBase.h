@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QGridLayout;
@@ -135,6 +137,9 @@ protected:
     static QLineEdit* NewEdit(const char* name, int maxLength = 0);
     static void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget,
                        int span = 1);
+    // Captions and their widgets, two to a row from the grid's row given.
+    static void AddRows(QGridLayout* grid, const std::vector<std::pair<QString, QWidget*>>& fields,
+                        int firstRow = 0);
     static QString DateText(const QDate& date);
     // The earliest date a document's dates may hold (1 January 1920); earlier is no date.
     static QDate FirstValidDate();
