@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace vendaria::bench {
 
@@ -27,6 +28,14 @@ inline int RunOnServers(const std::function<bool(const test::TestServer&)>& benc
         }
     }
     return ok ? 0 : 1;
+}
+
+// The positional parameters of a prepared statement: "?, ?" on Firebird, "$1, $2" on PostgreSQL.
+inline std::string Placeholders(int dialect, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += (i > 1 ? ", " : "") + (dialect == 1 ? std::string("?") : "$" + std::to_string(i));
+    return text;
 }
 
 // Twenty trades and twenty rivers: name i is kFirst[i % 20] + kSecond[(i / 20) % 20] + ...

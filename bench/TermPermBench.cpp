@@ -3,12 +3,12 @@
 // must find every copy and add none. Prints FIGURE lines; the target holds on embedded
 // Firebird, and a missed target is marked, never hidden.
 
+#include "bench/BenchSchema.h"
 #include "bench/BenchServers.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
 #include "documents/termperm/NewPeriod.h"
 #include "registers/CodeLists.h"
-#include "schema/tool/SchemaAdmin.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
@@ -29,12 +29,7 @@ constexpr double kTargetSeconds = 20.0;
 
 void fill(const test::TestDatabase& database) {
     const int dialect = database.server().dialect;
-    auto marks = [dialect](int count) {
-        std::string text;
-        for (int i = 1; i <= count; ++i)
-            text += (i > 1 ? ", " : "") + (dialect == 1 ? std::string("?") : "$" + std::to_string(i));
-        return text;
-    };
+    auto marks = [dialect](int count) { return bench::Placeholders(dialect, count); };
     auto conn = database.connect();
     conn->startTransaction(IsolationLevel::ReadCommitted);
     auto firm =
@@ -66,6 +61,9 @@ void fill(const test::TestDatabase& database) {
         permit->bind(10, Value("F"));
         permit->execute();
     }
+    conn->prepare(dialect == 1 ? "set generator SET_TPID_GEN to " + std::to_string(kPermits)
+                               : "select setval('set_tpid_gen', " + std::to_string(kPermits) + ")")
+        ->execute();
     conn->commit();
     if (dialect == 2)
         conn->prepare("analyze termperm")->execute();
@@ -90,21 +88,30 @@ std::vector<TNewPeriodSource> sources() {
     return list;
 }
 
+// An administrator's session on the shared connection, closed again on every path.
+struct Session {
+    explicit Session(const test::TestServer& s) {
+        bench::OpenProgramConnection(s);
+        LoginInfo().User.UserId = 1;
+        SetAccessLevel(6);
+        LogInit(SharedManager(), 1, 0, "VEN", "bench");
+        LoadCodeLists();
+    }
+    ~Session() {
+        ReleaseCodeLists();
+        TdmMain::Shutdown();
+        ReleaseSharedManager();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
 bool benchServer(const test::TestServer& server) {
     test::TestDatabase database(server);
     const auto& s = database.server();
-    SchemaAdmin admin({s.dialect, s.database, s.host, s.port, s.user, s.password}, DefaultSchemaRoot(),
-                      VENDARIA_VERSION);
-    admin.RunScripts(false);
-    admin.RunScripts(true);
+    bench::CreateSchema(s);
     fill(database);
-    ReleaseSharedManager();
-    OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user,
-                         s.password);
-    LoginInfo().User.UserId = 1;
-    SetAccessLevel(6);
-    LogInit(SharedManager(), 1, 0, "VEN", "bench");
-    LoadCodeLists();
+    Session session(s);
     const std::vector<TNewPeriodSource> rows = sources();
     auto run = [&] {
         const auto begin = Clock::now();
@@ -128,9 +135,6 @@ bool benchServer(const test::TestServer& server) {
     }
     std::printf("   (%s: the second run, all %d skipped, took %.3f s)\n", s.name.c_str(), kPermits, again);
     std::fflush(stdout);
-    ReleaseCodeLists();
-    TdmMain::Shutdown();
-    ReleaseSharedManager();
     return met;
 }
 

@@ -6,7 +6,7 @@
 #include "data/SimpleQuery.h"
 #include "documents/termperm/TermPerm.h"
 #include "shell/ActionLog.h"
-#include "shell/HistoryDb.h"
+#include "shell/LoginInfo.h"
 #include "shell/UserRights.h"
 
 #include <chrono>
@@ -24,6 +24,21 @@ std::string matchKey(const std::vector<Value>& values) {
         key += '\x1f';
     }
     return key;
+}
+
+// The history snapshot of a new copy: its row into TERMPERM_HIST as added, by the user, in
+// the run's history group.
+std::string historyStatement(TSimpleManager& m) {
+    std::string list;
+    {
+        TSimpleQuery& q = m.NewQuery();
+        TSimpleRelease release(q);
+        q.Execute("select * from TERMPERM where TP_ID = 0", true);
+        for (const ColumnInfo& c : q.Columns())
+            list += (list.empty() ? "" : ", ") + c.name;
+    }
+    return "insert into TERMPERM_HIST (" + list + ", USER_ID, HISTORY_GROUP, HISTORY_TYPE) select " + list +
+           ", :USER_ID, :HISTORY_GROUP, 1 from TERMPERM where TP_ID = :TP_ID";
 }
 
 std::string columnList() {
@@ -83,9 +98,13 @@ CreateForNewPeriod(const std::vector<TNewPeriodSource>& sources, Date from, Date
         for (const std::string& c : columns)
             insert += ", :" + c;
         insert += ", :TP_DTSTART, :TP_DTSTOP, :TP_DATE, \"F\")";
+        const std::string snapshot = historyStatement(m);
         const Date issued = today();
+        // One object per statement, each prepared once for the whole run.
+        TSimpleQuery& keys = m.NewQuery();
         TSimpleQuery& q = m.NewQuery();
-        TSimpleRelease release(q);
+        TSimpleQuery& hist = m.NewQuery();
+        TSimpleRelease releaseKeys(keys), releaseInsert(q), releaseHistory(hist);
         for (const TNewPeriodSource& source : sources) {
             if (source.values.size() != columns.size())
                 throw Exception("Нови ВР: непълен ред на справката");
@@ -93,7 +112,7 @@ CreateForNewPeriod(const std::vector<TNewPeriodSource>& sources, Date from, Date
                 ++result.skipped;
                 continue;
             }
-            const int key = static_cast<int>(m.Query("default").NextSequenceValue(kind.keyGenerator, 1));
+            const int key = static_cast<int>(keys.NextSequenceValue(kind.keyGenerator, 1));
             q.Params().ParamByName("TP_ID").SetAsInteger(key);
             for (std::size_t i = 0; i < columns.size(); ++i)
                 q.Params().ParamByName(columns[i]).SetValue(source.values[i]);
@@ -101,7 +120,10 @@ CreateForNewPeriod(const std::vector<TNewPeriodSource>& sources, Date from, Date
             q.Params().ParamByName("TP_DTSTOP").SetValue(Value(to));
             q.Params().ParamByName("TP_DATE").SetValue(Value(issued));
             q.Execute(insert, false);
-            THistoryDb::SaveTermPerm(key, htAdded, historyGroup);
+            hist.Params().ParamByName("USER_ID").SetAsInteger(LoginInfo().User.UserId);
+            hist.Params().ParamByName("HISTORY_GROUP").SetAsInteger(historyGroup);
+            hist.Params().ParamByName("TP_ID").SetAsInteger(key);
+            hist.Execute(snapshot, false);
             LogActionText(key, source.key, actionGroup,
                           source.values[1].asString() + "/" + Value(from).asString(), "", kind.actions.added);
             if (repeatPayment)

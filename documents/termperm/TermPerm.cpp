@@ -15,78 +15,73 @@
 namespace vendaria {
 
 const TDocumentDescription& TermPermDocuments() {
-    static const TDocumentDescription kind = [] {
-        TDocumentDescription k;
-        k.table = "TERMPERM";
-        k.keyColumn = "TP_ID";
-        k.keyGenerator = "SET_TPID_GEN";
-        k.numberColumn = "TP_NOMTXT";
-        k.dateColumn = "TP_DTSTART";
-        k.endDateColumn = "TP_DTSTOP";
-        k.typeColumn = "TP_TYPE";
-        k.typeList = "TP_KL";
-        k.typeCounterColumn = "TK_NUMKIND";
-        k.typeKeyColumn = "TK_ID";
-        k.typeTextColumn = "TK_TEXT";
-        k.holderColumn = "TP_FID";
-        k.noticeColumn = "TP_NOTICE";
-        k.breakDateColumn = "TP_BREAKDATE";
-        k.breakReasonColumn = "TP_BREAKREASON";
-        k.erasedColumn = "TP_ERASED";
-        k.rejectedColumn = "TP_REJECTED";
-        k.noticeNoneIsZero = true;
-        k.terminatedEditable = true;
-        k.payType = 2;
-        k.templateKind = 1;
-        k.actions = {1401, 1402, 1403, 1406, 1407, 1405, 1408};
-        k.levels = {9, 8, 8, 6, 6};
-        k.texts.changeDeleted = "Не може да променяте изтрито временно разрешение!!!";
-        k.texts.changeTerminated = "Не може да променяте прекратено временно разрешение!!!";
-        k.texts.typeMissing = "Изберете тип на вр. разрешение";
-        k.texts.notFound = "Временното разрешение не е намерено!";
-        k.texts.changeRejected =
-            "Временното разрешение не може да бъде променяно\nслед като е попълнено полето за отказ";
-        k.saveHistory = [](std::int64_t key, int type, int group) {
+    static const TDocumentDescription kind{
+        .table = "TERMPERM",
+        .keyColumn = "TP_ID",
+        .keyGenerator = "SET_TPID_GEN",
+        .numberColumn = "TP_NOMTXT",
+        .dateColumn = "TP_DTSTART",
+        .endDateColumn = "TP_DTSTOP",
+        .typeColumn = "TP_TYPE",
+        .typeList = "TP_KL",
+        .typeCounterColumn = "TK_NUMKIND",
+        .typeKeyColumn = "TK_ID",
+        .typeTextColumn = "TK_TEXT",
+        .holderColumn = "TP_FID",
+        .siteColumn = {}, // a permit names its place in words
+        .noticeColumn = "TP_NOTICE",
+        .breakDateColumn = "TP_BREAKDATE",
+        .breakReasonColumn = "TP_BREAKREASON",
+        .erasedColumn = "TP_ERASED",
+        .rejectedColumn = "TP_REJECTED",
+        .noticeNoneIsZero = true,
+        .terminatedEditable = true,
+        .payType = 2,
+        .templateKind = 1,
+        .actions = {1401, 1402, 1403, 1406, 1407, 1405, 1408},
+        .levels = {9, 8, 8, 6, 6},
+        .texts = {.changeDeleted = "Не може да променяте изтрито временно разрешение!!!",
+                  .changeTerminated = "Не може да променяте прекратено временно разрешение!!!",
+                  .typeMissing = "Изберете тип на вр. разрешение",
+                  .notFound = "Временното разрешение не е намерено!",
+                  .changeRejected = "Временното разрешение не може да бъде променяно\nслед като е "
+                                    "попълнено полето за отказ"},
+        .saveHistory = [](std::int64_t key, int type, int group) {
             THistoryDb::SaveTermPerm(key, type, group);
-        };
-        return k;
-    }();
+        }};
     return kind;
 }
 
 TRegisterDescription TermPermDescription() {
-    TRegisterDescription d;
-    d.kind = TermPermDocuments();
-    d.objectName = QStringLiteral("frmTermPerm");
-    d.caption = QStringLiteral("ВРЕМЕННИ РАЗРЕШЕНИЯ");
-    d.quickRegister = qrTempPermits;
-    d.stoppedBox = QStringLiteral("Отказани");
-    d.batchCaption = QStringLiteral("Вр. разрешение");
-    d.addCaption = QStringLiteral("Добавяне");
-    d.addButtonHint = QStringLiteral("Изчиства формата след добавяне на временно разрешение");
-    d.newPlusHint = QStringLiteral("Копира и информацията за временното разрешение");
-    d.columnSetCode = 4;
-    d.columns = {{"TP_NOMTXT", QStringLiteral("Разр №"), 70},
-                 {"TP_DTSTART", QStringLiteral("Важи от"), 95},
-                 {"TP_DTSTOP", QStringLiteral("до"), 95},
-                 {"TK_TEXT", QStringLiteral("Тип"), 150},
-                 {"DEALER_NAME", QStringLiteral("Търговец"), 160},
-                 {"DEALER_BULSTAT", QStringLiteral("Булстат/ЕГН"), 90},
-                 {"TPMANAGER_NAME", QStringLiteral("Извършващ дейността"), 160},
-                 {"TP_PLACE", QStringLiteral("Място"), 160},
-                 {"TP_STOCK", QStringLiteral("Стока"), 120},
-                 {"TP_AREA", QStringLiteral("Площ"), 60},
-                 {"TP_DELONUM", QStringLiteral("Деловодство №"), 90},
-                 {"TP_BREAKDATE", QStringLiteral("Прекратено на"), 105},
-                 {"TP_COMMENT", QStringLiteral("Коментар"), 160}};
-    d.makeFrame = [](QWidget* parent) { return new TfrmeTermPerm(parent); };
-    d.makeCriteria = [] { return new TfrmeSrchTermPerm; };
-    d.resultActions = {
-        {QStringLiteral("Нови ВР"), QStringLiteral("bbNewTermPerm"),
-         QStringLiteral("Групово генериране на временни разрешения\r\nпосредством резултатите от "
-                        "справката."),
-         [](TfrmRegister& w) { NewPeriodFromResults(w); }}};
-    return d;
+    return {.kind = TermPermDocuments(),
+            .objectName = QStringLiteral("frmTermPerm"),
+            .caption = QStringLiteral("ВРЕМЕННИ РАЗРЕШЕНИЯ"),
+            .quickRegister = qrTempPermits,
+            .stoppedBox = QStringLiteral("Отказани"),
+            .batchCaption = QStringLiteral("Вр. разрешение"),
+            .addCaption = QStringLiteral("Добавяне"),
+            .addButtonHint = QStringLiteral("Изчиства формата след добавяне на временно разрешение"),
+            .newPlusHint = QStringLiteral("Копира и информацията за временното разрешение"),
+            .columnSetCode = 4,
+            .columns = {{"TP_NOMTXT", QStringLiteral("Разр №"), 70},
+                        {"TP_DTSTART", QStringLiteral("Важи от"), 95},
+                        {"TP_DTSTOP", QStringLiteral("до"), 95},
+                        {"TK_TEXT", QStringLiteral("Тип"), 150},
+                        {"DEALER_NAME", QStringLiteral("Търговец"), 160},
+                        {"DEALER_BULSTAT", QStringLiteral("Булстат/ЕГН"), 90},
+                        {"TPMANAGER_NAME", QStringLiteral("Извършващ дейността"), 160},
+                        {"TP_PLACE", QStringLiteral("Място"), 160},
+                        {"TP_STOCK", QStringLiteral("Стока"), 120},
+                        {"TP_AREA", QStringLiteral("Площ"), 60},
+                        {"TP_DELONUM", QStringLiteral("Деловодство №"), 90},
+                        {"TP_BREAKDATE", QStringLiteral("Прекратено на"), 105},
+                        {"TP_COMMENT", QStringLiteral("Коментар"), 160}},
+            .makeFrame = [](QWidget* parent) -> TfrmeDocument* { return new TfrmeTermPerm(parent); },
+            .makeCriteria = []() -> TfrmeSrchRegister* { return new TfrmeSrchTermPerm; },
+            .resultActions = {{QStringLiteral("Нови ВР"), QStringLiteral("bbNewTermPerm"),
+                               QStringLiteral("Групово генериране на временни разрешения\r\nпосредством "
+                                              "резултатите от справката."),
+                               [](TfrmRegister& w) { NewPeriodFromResults(w); }}}};
 }
 
 TfrmRegister* CreateTermPermWindow(QWidget* parent) {

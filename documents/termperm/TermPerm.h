@@ -5,16 +5,14 @@
 
 #include "documents/RegisterDescription.h"
 
-class QWidget;
-
 namespace vendaria {
 
-class TfrmRegister;
-
+// The documents as the store and the frame see them.
 const TDocumentDescription& TermPermDocuments();
+// The register as its window sees it.
 TRegisterDescription TermPermDescription();
 // A temporary-permits window (not shown), for the entry points and tests.
-TfrmRegister* CreateTermPermWindow(QWidget* parent);
+class TfrmRegister* CreateTermPermWindow(QWidget* parent);
 // "Нови ВР": asks for the period and copies every result row's permit into it; false when
 // nothing was written (cancelled or failed; failures are raised to the window).
 bool NewPeriodFromResults(TfrmRegister& window);

@@ -87,14 +87,14 @@ void TfrmeSrchTermPerm::PrepareOwn() {
 }
 
 TCondition TfrmeSrchTermPerm::OwnConditions(TParamNamer& names, bool rejected) const {
+    const std::pair<const TTextCriterion*, const char*> texts[] = {
+        {&edSrchNum, "TP_NOMTXT"},     {&edSrchStock, "TP_STOCK"},
+        {&edSrchPlace, "TP_PLACE"},    {&edSrchStatObj, "TP_STATIONARYOBJECT"},
+        {&edSrchArea, "TP_AREA"},      {&edSrchDeloNum, "TP_DELONUM"},
+        {&edSrchComment, "TP_COMMENT"}};
     TCondition c;
-    c += edSrchNum.Condition("TP_NOMTXT", names);
-    c += edSrchStock.Condition("TP_STOCK", names);
-    c += edSrchPlace.Condition("TP_PLACE", names);
-    c += edSrchStatObj.Condition("TP_STATIONARYOBJECT", names);
-    c += edSrchArea.Condition("TP_AREA", names);
-    c += edSrchDeloNum.Condition("TP_DELONUM", names);
-    c += edSrchComment.Condition("TP_COMMENT", names);
+    for (const auto& [criterion, column] : texts)
+        c += criterion->Condition(column, names);
     if (cbSrchType->Idx() >= 0) {
         const std::string param = names.Next("TP_TYPE");
         c.text += " and (TP_TYPE = :" + param + ") ";

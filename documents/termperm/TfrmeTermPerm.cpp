@@ -39,25 +39,26 @@ namespace {
 const QString kInfoColour = QStringLiteral("background: #ffffe1");
 
 TDocumentFrameTexts termPermTexts() {
-    TDocumentFrameTexts t;
-    t.headCaption = QStringLiteral("Данни за временно разрешение");
-    t.typeMissing = QStringLiteral("Изберете тип на вр. разрешение");
-    t.similarNumber =
-        QStringLiteral("Вече има временно разрешение с подобен номер!!!\nИскате ли да продължите?");
-    t.similarCaption = QStringLiteral("Подобни временно разрешение");
-    t.terminateQuestion = QStringLiteral("Сигурни ли сте, че искате да прекратите временно разрешение?");
-    t.terminated = QStringLiteral("Документа беше прекратен успешно!");
-    t.restoreQuestion = QStringLiteral("Сигурни ли сте, че искате да възстановите временно разрешение?");
-    t.restored = QStringLiteral("Документа беше възстановен успешно!");
-    t.eraseQuestion = QStringLiteral("Сигурни ли сте, че искате да изтриете вр. разрешение?");
-    t.erased = QStringLiteral("Вр. разрешение беше изтрито успешно!");
-    t.uneraseQuestion = QStringLiteral("Сигурни ли сте, че искате да възстановите вр. разрешение?");
-    t.unerased = QStringLiteral("Вр. разрешение беше възстановено успешно!");
-    t.terminateHint = QStringLiteral("Прекратяване на разрешително");
-    t.restoreHint = QStringLiteral("Възстановяване на прекратено разрешително");
-    t.eraseHint = QStringLiteral("Изтриване на временно разрешение");
-    t.uneraseHint = QStringLiteral("Възстановяване на изтрито временно разрешение");
-    return t;
+    return {
+        .headCaption = QStringLiteral("Данни за временно разрешение"),
+        .typeMissing = QStringLiteral("Изберете тип на вр. разрешение"),
+        .numberMissing = {}, // a permit may go without a number
+        .futureDate = {},    // and may start on any day
+        .similarNumber =
+            QStringLiteral("Вече има временно разрешение с подобен номер!!!\nИскате ли да продължите?"),
+        .similarCaption = QStringLiteral("Подобни временно разрешение"),
+        .terminateQuestion = QStringLiteral("Сигурни ли сте, че искате да прекратите временно разрешение?"),
+        .terminated = QStringLiteral("Документа беше прекратен успешно!"),
+        .restoreQuestion = QStringLiteral("Сигурни ли сте, че искате да възстановите временно разрешение?"),
+        .restored = QStringLiteral("Документа беше възстановен успешно!"),
+        .eraseQuestion = QStringLiteral("Сигурни ли сте, че искате да изтриете вр. разрешение?"),
+        .erased = QStringLiteral("Вр. разрешение беше изтрито успешно!"),
+        .uneraseQuestion = QStringLiteral("Сигурни ли сте, че искате да възстановите вр. разрешение?"),
+        .unerased = QStringLiteral("Вр. разрешение беше възстановено успешно!"),
+        .terminateHint = QStringLiteral("Прекратяване на разрешително"),
+        .restoreHint = QStringLiteral("Възстановяване на прекратено разрешително"),
+        .eraseHint = QStringLiteral("Изтриване на временно разрешение"),
+        .uneraseHint = QStringLiteral("Възстановяване на изтрито временно разрешение")};
 }
 
 // A date a picker may leave empty: its earliest day shows blank and means no date.
@@ -178,10 +179,12 @@ TfrmeTermPerm::TfrmeTermPerm(QWidget* parent)
     AddRow(g, 2, 0, QStringLiteral("Място"), cbTPPlace, 2);
     g->addWidget(chkNotice, 2, 3);
     AddRow(g, 3, 0, QStringLiteral("Стац. обект"), cbTPStatObj, 3);
-    AddRow(g, 4, 0, QStringLiteral("Площ"), edTPArea);
-    AddRow(g, 4, 2, QStringLiteral("Единична цена"), edTPPrice);
-    AddRow(g, 5, 0, QStringLiteral("Цена за"), cbTPPriceType);
-    AddRow(g, 5, 2, QStringLiteral("Общо"), edTPPriceTotal);
+    AddRows(g,
+            {{QStringLiteral("Площ"), edTPArea},
+             {QStringLiteral("Единична цена"), edTPPrice},
+             {QStringLiteral("Цена за"), cbTPPriceType},
+             {QStringLiteral("Общо"), edTPPriceTotal}},
+            4);
     g->addWidget(lTPPricePerUnit, 6, 2);
     g->addWidget(edTPPricePerUnit, 6, 3);
     AddRow(g, 6, 0, QStringLiteral("Работно време"), edTPWorkTime);
@@ -202,12 +205,12 @@ TfrmeTermPerm::TfrmeTermPerm(QWidget* parent)
     edTPFoodLaw = NewEdit("edTPFoodLaw", 100);
     edComment = NewEdit("edComment", 1000);
     edTPProt = NewEdit("edTPProt", 100);
-    AddRow(m, 0, 0, QStringLiteral("Заявление №"), edTPQuery);
-    AddRow(m, 0, 2, QStringLiteral("Заявление дата"), dtpTPQuery);
-    AddRow(m, 1, 0, QStringLiteral("Анкетна карта"), edTPAnCard);
-    AddRow(m, 1, 2, QStringLiteral("Рег. по ЗЗХ"), edTPFoodLaw);
-    AddRow(m, 2, 0, QStringLiteral("Коментар"), edComment);
-    AddRow(m, 2, 2, QStringLiteral("Протокол №"), edTPProt);
+    AddRows(m, {{QStringLiteral("Заявление №"), edTPQuery},
+                {QStringLiteral("Заявление дата"), dtpTPQuery},
+                {QStringLiteral("Анкетна карта"), edTPAnCard},
+                {QStringLiteral("Рег. по ЗЗХ"), edTPFoodLaw},
+                {QStringLiteral("Коментар"), edComment},
+                {QStringLiteral("Протокол №"), edTPProt}});
 
     QGroupBox* gbManager = AddGroup(QStringLiteral("Извършващ търговската дейност"), "gbManager");
     auto* managerLayout = new QVBoxLayout(gbManager);

@@ -5,6 +5,7 @@
 #include "documents/termperm/CommonVen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -13,37 +14,40 @@ using namespace vendaria::TCommonVen;
 
 namespace {
 
-Date day(int y, int m, int d) {
+// A day of 2023 or 2024 as "dd.mm.yyyy".
+Date day(const char* text) {
+    int d = 0, m = 0, y = 0;
+    std::sscanf(text, "%d.%d.%d", &d, &m, &y);
     return Date::fromYmd(y, m, d);
 }
 
 TEST(TermPermFees, PeriodsInMonthsAndDays) {
     struct Case {
-        Date start, stop;
+        const char *start, *stop;
         bool monthly, firstDay;
         int periods;
         const char* unit;
     } cases[] = {
-        {day(2024, 1, 1), day(2024, 3, 31), true, true, 3, "месеца"},
-        {day(2024, 1, 1), day(2024, 3, 30), true, true, 2, "месеца"},
-        {day(2024, 1, 1), day(2024, 1, 31), true, true, 1, "месец"},
-        {day(2024, 1, 1), day(2024, 1, 30), true, true, 0, "месеца"},
-        {day(2024, 1, 1), day(2024, 3, 14), true, true, 2, "месеца"},
-        {day(2024, 1, 15), day(2024, 2, 14), true, true, 1, "месец"},
-        {day(2023, 1, 31), day(2023, 2, 27), true, true, 1, "месец"}, // 31 Jan + 1 month is 28 Feb
-        {day(2023, 1, 31), day(2023, 2, 26), true, true, 0, "месеца"},
-        {day(2024, 3, 10), day(2024, 3, 1), true, true, 0, "месеца"}, // stop before start
-        {day(2024, 6, 1), day(2024, 6, 10), false, true, 10, "дни"},
-        {day(2024, 6, 1), day(2024, 6, 10), false, false, 9, "дни"},
-        {day(2024, 6, 1), day(2024, 6, 1), false, true, 1, "ден"},
-        {day(2024, 6, 10), day(2024, 6, 1), false, true, 0, "дни"}, // never negative
+        {"01.01.2024", "31.03.2024", true, true, 3, "месеца"},
+        {"01.01.2024", "30.03.2024", true, true, 2, "месеца"},
+        {"01.01.2024", "31.01.2024", true, true, 1, "месец"},
+        {"01.01.2024", "30.01.2024", true, true, 0, "месеца"},
+        {"01.01.2024", "14.03.2024", true, true, 2, "месеца"},
+        {"15.01.2024", "14.02.2024", true, true, 1, "месец"},
+        {"31.01.2023", "27.02.2023", true, true, 1, "месец"}, // 31 Jan + 1 month is 28 Feb
+        {"31.01.2023", "26.02.2023", true, true, 0, "месеца"},
+        {"10.03.2024", "01.03.2024", true, true, 0, "месеца"}, // stop before start
+        {"01.06.2024", "10.06.2024", false, true, 10, "дни"},
+        {"01.06.2024", "10.06.2024", false, false, 9, "дни"},
+        {"01.06.2024", "01.06.2024", false, true, 1, "ден"},
+        {"10.06.2024", "01.06.2024", false, true, 0, "дни"}, // never negative
     };
     for (const Case& c : cases) {
-        const int p = CountPeriods(c.monthly, c.firstDay, c.start, c.stop);
-        EXPECT_EQ(p, c.periods) << c.start.days << ".." << c.stop.days << (c.monthly ? " monthly" : " daily");
+        const int p = CountPeriods(c.monthly, c.firstDay, day(c.start), day(c.stop));
+        EXPECT_EQ(p, c.periods) << c.start << ".." << c.stop << (c.monthly ? " monthly" : " daily");
         EXPECT_EQ(UnitWord(p, c.monthly), c.unit);
     }
-    const TWholeMonths m = CountWholeMonths(day(2024, 1, 1), day(2024, 3, 14));
+    const TWholeMonths m = CountWholeMonths(day("01.01.2024"), day("14.03.2024"));
     EXPECT_EQ(m.months, 2);
     EXPECT_EQ(m.days, 14); // 1 to 14 March
 }

@@ -48,13 +48,16 @@ class TermPerms : public test::SchemaDatabaseTest {
 protected:
     void SetUp() override {
         SchemaDatabaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        LoginInfo().User.UserId = 5;
-        SetAccessLevel(6);
-        LogInit(SharedManager(), 5, 0, "VEN", "tester");
+        if (!HasFatalFailure())
+            prepare();
+    }
+    // An administrator with the signs setting on, and the code lists and rows the permits use.
+    void prepare() {
         UserSetting() = TUserSetting{};
         UserSetting().TPUseAds = true;
+        LoginInfo().User.UserId = 5;
+        LogInit(SharedManager(), 5, 0, "VEN", "tester");
+        SetAccessLevel(6);
         for (const char* sql :
              {"delete from ADSSIGNS", "delete from ADSSIGNS_HIST", "delete from TERMPERM",
               "delete from TERMPERM_HIST", "delete from OBJECTREGISTER", "delete from OBJECTS",
@@ -66,7 +69,7 @@ protected:
               "insert into TP_KL (TK_ID, TK_TEXT, TK_NUMKIND) values (1, \"Търговия на открито\", 2)",
               "insert into TP_KL (TK_ID, TK_TEXT) values (2, \"Маси на открито\")",
               "insert into OBJECTS (O_ID, O_NAME, O_ULID, O_ULNOM) values (7, \"Павилион\", 1, \"12\")"})
-            exec(sql);
+            SqlExec(sql);
         LoadCodeLists();
     }
     void TearDown() override {
@@ -77,18 +80,15 @@ protected:
         TdmMain::Shutdown();
         SchemaDatabaseTest::TearDown();
     }
-    static void exec(const std::string& sql) { SqlExec(sql); }
-    static Strings texts(const std::string& sql) { return SqlTexts(sql); }
-    static std::string one(const std::string& sql) { return SqlOne(sql); }
     static std::string of(int key, const std::string& column) {
-        return one("select " + column + " from TERMPERM where TP_ID = " + std::to_string(key));
+        return SqlOne("select " + column + " from TERMPERM where TP_ID = " + std::to_string(key));
     }
     Strings actions(int key) {
-        return texts("select AL_ACTIONTYPE from ACTIONLOG where AL_MASTERID = " + std::to_string(key) +
-                     " and AL_ACTIONTYPE between 1401 and 1408 order by AL_ID");
+        return SqlTexts("select AL_ACTIONTYPE from ACTIONLOG where AL_MASTERID = " + std::to_string(key) +
+                        " and AL_ACTIONTYPE between 1401 and 1408 order by AL_ID");
     }
     std::string history(int key) {
-        return one("select count(*) from TERMPERM_HIST where TP_ID = " + std::to_string(key));
+        return SqlOne("select count(*) from TERMPERM_HIST where TP_ID = " + std::to_string(key));
     }
     Keys found(TfrmRegister& w) {
         EXPECT_TRUE(w.Search()) << (prompt.Calls().empty() ? "" : prompt.Last().text.toStdString());
@@ -126,9 +126,9 @@ TEST_P(TermPerms, AddFindEditRefuseTerminateDelete) {
     // A notice of the holder's site; linking it fills the place from the site's street.
     const int holder = person("Слънце ООД", "131313131");
     const int manager = person("Иван Петров", "7001011234");
-    exec("insert into OBJECTREGISTER (OR_ID, OR_NOMTXT, OR_RTOM, OR_DTSTART, OR_FIRM, OR_OBJECT) values "
-         "(30, \"У-30\", \"2\", \"05.02.2024\", " +
-         std::to_string(holder) + ", 7)");
+    SqlExec("insert into OBJECTREGISTER (OR_ID, OR_NOMTXT, OR_RTOM, OR_DTSTART, OR_FIRM, OR_OBJECT) values "
+            "(30, \"У-30\", \"2\", \"05.02.2024\", " +
+            std::to_string(holder) + ", 7)");
     f.FillFromNotice(30, 7, holder);
     EXPECT_EQ(f.GetNoticeID(), 30);
     EXPECT_EQ(f.NoticeObj(), 7);
@@ -176,10 +176,10 @@ TEST_P(TermPerms, AddFindEditRefuseTerminateDelete) {
     EXPECT_EQ(of(key, "TP_ADSNUMBER"), "4");
     EXPECT_EQ(of(key, "TP_ADSOUTDATE"), "NULL"); // left empty: no date made up
     EXPECT_EQ(of(key, "TP_DISCOUNT"), "NULL");
-    EXPECT_EQ(texts("select ADS_ADDRESS from ADSSIGNS where ADS_TERMPERM_ID = " + std::to_string(key) +
-                    " order by ADS_ID"),
+    EXPECT_EQ(SqlTexts("select ADS_ADDRESS from ADSSIGNS where ADS_TERMPERM_ID = " + std::to_string(key) +
+                       " order by ADS_ID"),
               (Strings{"бул. Липник 1", "ул. Борисова 5"}));
-    EXPECT_EQ(one("select count(*) from ADSSIGNS_HIST where HISTORY_TYPE = 1"), "2");
+    EXPECT_EQ(SqlOne("select count(*) from ADSSIGNS_HIST where HISTORY_TYPE = 1"), "2");
     EXPECT_EQ(actions(key), Strings{"1401"});
     EXPECT_EQ(history(key), "1");
     ASSERT_EQ(w->ViewedKey(), key);
@@ -190,14 +190,14 @@ TEST_P(TermPerms, AddFindEditRefuseTerminateDelete) {
 
     // A second permit without notice, of the other type, refused.
     const int other = person("Луна ЕТ", "202020202");
-    exec("insert into TERMPERM (TP_ID, TP_NOMTXT, TP_TYPE, TP_DTSTART, TP_DTSTOP, TP_FID, TP_MANAGER, "
-         "TP_NOTICE, "
-         "TP_PLACE, TP_AREA, TP_DELONUM, TP_COMMENT, TP_ERASED, TP_REJECTED, TP_BREAKDATE) values (900, "
-         "\"М-1\", 2, "
-         "\"01.06.2023\", \"30.06.2023\", " +
-         std::to_string(other) +
-         ", 0, 0, \"пазар\", \"15\", \"Д-9\", "
-         "\"сезонен\", \"F\", \"F\", \"20.06.2023\")");
+    SqlExec("insert into TERMPERM (TP_ID, TP_NOMTXT, TP_TYPE, TP_DTSTART, TP_DTSTOP, TP_FID, TP_MANAGER, "
+            "TP_NOTICE, "
+            "TP_PLACE, TP_AREA, TP_DELONUM, TP_COMMENT, TP_ERASED, TP_REJECTED, TP_BREAKDATE) values (900, "
+            "\"М-1\", 2, "
+            "\"01.06.2023\", \"30.06.2023\", " +
+            std::to_string(other) +
+            ", 0, 0, \"пазар\", \"15\", \"Д-9\", "
+            "\"сезонен\", \"F\", \"F\", \"20.06.2023\")");
 
     TfrmeSrchTermPerm& c = criteria(*w);
     auto clear = [&] { w->ClearSearch(); };
@@ -251,8 +251,8 @@ TEST_P(TermPerms, AddFindEditRefuseTerminateDelete) {
     view.Signs().Remove(0);
     EXPECT_TRUE(w->SaveViewed());
     EXPECT_EQ(of(key, "TP_COMMENT"), "проверен");
-    EXPECT_EQ(texts("select ADS_ADDRESS from ADSSIGNS"), Strings{"ул. Борисова 5"});
-    EXPECT_EQ(one("select count(*) from ADSSIGNS_HIST where HISTORY_TYPE = 3"), "1");
+    EXPECT_EQ(SqlTexts("select ADS_ADDRESS from ADSSIGNS"), Strings{"ул. Борисова 5"});
+    EXPECT_EQ(SqlOne("select count(*) from ADSSIGNS_HIST where HISTORY_TYPE = 3"), "1");
     EXPECT_EQ(view.Signs().Rows().size(), 1u);
     EXPECT_EQ(actions(key), (Strings{"1401", "1402"}));
 
@@ -322,11 +322,11 @@ TEST_P(TermPerms, NewPeriodCopiesResultsOnceAndSkipsExisting) {
     const int a = person("Алфа ООД", "111111111"), b = person("Бета ООД", "222222222");
     auto insert = [&](int id, int holder, const char* number, const char* start, const char* stop,
                       const char* stock, const char* erased) {
-        exec("insert into TERMPERM (TP_ID, TP_NOMTXT, TP_TYPE, TP_DTSTART, TP_DTSTOP, TP_FID, TP_STOCK, "
-             "TP_PLACE, "
-             "TP_ERASED) values (" +
-             std::to_string(id) + ", \"" + number + "\", 1, \"" + start + "\", \"" + stop + "\", " +
-             std::to_string(holder) + ", " + stock + ", \"пазар\", " + erased + ")");
+        SqlExec("insert into TERMPERM (TP_ID, TP_NOMTXT, TP_TYPE, TP_DTSTART, TP_DTSTOP, TP_FID, TP_STOCK, "
+                "TP_PLACE, "
+                "TP_ERASED) values (" +
+                std::to_string(id) + ", \"" + number + "\", 1, \"" + start + "\", \"" + stop + "\", " +
+                std::to_string(holder) + ", " + stock + ", \"пазар\", " + erased + ")");
     };
     insert(901, a, "ВР-1", "01.05.2024", "31.05.2024", "\"плодове\"", "\"F\"");
     insert(902, b, "ВР-2", "01.05.2024", "31.05.2024", "NULL", "NULL");
@@ -349,25 +349,25 @@ TEST_P(TermPerms, NewPeriodCopiesResultsOnceAndSkipsExisting) {
     SetAccessLevel(9);
     newPeriod->click();
     EXPECT_EQ(prompt.Last().type, mtError);
-    EXPECT_EQ(one("select count(*) from TERMPERM"), "4");
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM"), "4");
     SetAccessLevel(8);
     prompt.AnswerPeriod(false);
     newPeriod->click();
-    EXPECT_EQ(one("select count(*) from TERMPERM"), "4");
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM"), "4");
 
     prompt.AnswerPeriod(true, QDate(2024, 6, 1), QDate(2024, 6, 30));
     newPeriod->click();
-    ASSERT_EQ(one("select count(*) from TERMPERM"), "6") << prompt.Last().text.toStdString();
-    EXPECT_EQ(texts("select TP_NOMTXT from TERMPERM where TP_DTSTART = \"01.06.2024\" order by TP_NOMTXT"),
+    ASSERT_EQ(SqlOne("select count(*) from TERMPERM"), "6") << prompt.Last().text.toStdString();
+    EXPECT_EQ(SqlTexts("select TP_NOMTXT from TERMPERM where TP_DTSTART = \"01.06.2024\" order by TP_NOMTXT"),
               (Strings{"ВР-1", "ВР-2", "ВР-3"}));
-    EXPECT_EQ(one("select count(*) from TERMPERM where TP_ERASED = \"F\" and TP_DTSTART = \"01.06.2024\""),
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM where TP_ERASED = \"F\" and TP_DTSTART = \"01.06.2024\""),
               "3");
-    EXPECT_EQ(one("select count(*) from TERMPERM_HIST where HISTORY_TYPE = 1"), "2");
-    EXPECT_EQ(one("select count(*) from ACTIONLOG where AL_ACTIONTYPE = 1401"), "2");
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM_HIST where HISTORY_TYPE = 1"), "2");
+    EXPECT_EQ(SqlOne("select count(*) from ACTIONLOG where AL_ACTIONTYPE = 1401"), "2");
     // Run again for the same period: the copies are seen, nothing is added.
     prompt.AnswerPeriod(true, QDate(2024, 6, 1), QDate(2024, 6, 30));
     newPeriod->click();
-    EXPECT_EQ(one("select count(*) from TERMPERM"), "6");
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM"), "6");
     EXPECT_EQ(prompt.Last().text, QStringLiteral("Създадени са 0 временни разрешения, пропуснати 3."));
 }
 
