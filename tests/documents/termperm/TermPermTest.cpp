@@ -371,6 +371,23 @@ TEST_P(TermPerms, NewPeriodCopiesResultsOnceAndSkipsExisting) {
     EXPECT_EQ(prompt.Last().text, QStringLiteral("Създадени са 0 временни разрешения, пропуснати 3."));
 }
 
+TEST_P(TermPerms, ASignTheTableRefusesLeavesNoPermitAndNoNumber) {
+    std::unique_ptr<TfrmRegister> w(CreateTermPermWindow(nullptr));
+    w->Init(0);
+    TfrmeTermPerm& f = frame(w->AddFrame());
+    f.frmeDealerQuick1->SetDealer(QStringLiteral("Х"), person("Хикс ООД", "333333333"));
+    f.cbTPType->SetIdx(1);
+    f.cbTPPlace->SetText(QStringLiteral("пазар"));
+    f.Signs().Append(0, 1.4, 0.7, 50).address = std::string(801, 'a'); // beyond the column
+    EXPECT_EQ(w->AddNew(), 0);
+    EXPECT_TRUE(prompt.Last().text.startsWith(QStringLiteral("Грешка при запис в базата данни!")));
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM"), "0");
+    EXPECT_EQ(SqlOne("select count(*) from TERMPERM_HIST"), "0");
+    EXPECT_EQ(SqlOne("select NUMKIND_VALUE from NUMKINDDOC_NOM where NUMKIND_ID = 2"), "6");
+    EXPECT_EQ(f.edTPNum->text(), QString());
+    EXPECT_EQ(f.Signs().Rows().size(), 1u); // still there to be put right
+}
+
 TEST_P(TermPerms, FrameTermPricesDiscountAndSignArea) {
     TfrmeTermPerm f;
     f.Reset();
