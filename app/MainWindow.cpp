@@ -11,6 +11,7 @@
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
 #include "documents/taxi/Taxi.h"
+#include "documents/termperm/TermPerm.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
 #include "registers/sites/SiteWindows.h"
@@ -86,6 +87,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(btnTaxi, &QPushButton::clicked, this, [this] {
         try {
             OpenRegister(TaxiDescription(), this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    bTermPerm->setEnabled(true);
+    bTermPerm->setToolTip({});
+    connect(bTermPerm, &QPushButton::clicked, this, [this] {
+        try {
+            OpenRegister(TermPermDescription(), this);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }

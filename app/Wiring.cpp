@@ -9,6 +9,7 @@
 #include "documents/fill/DocumentFill.h"
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
+#include "documents/termperm/TermPerm.h"
 #include "payments/CashDeskLink.h"
 #include "search/blanks/BlankFieldDesc.h"
 #include "search/blanks/TemplateStore.h"
@@ -32,6 +33,7 @@ void InstallRegisterHooks() {
     hooks.findNotice = [](QWidget* owner, int& notice, int& site, int& holder) {
         return FindNotice(owner, notice, site, holder);
     };
+    AddToQuickMenu(TermPermDescription());
     InstallDocumentHooks();
     InstallWindowHooks();
 }

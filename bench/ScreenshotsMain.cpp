@@ -275,6 +275,10 @@ void shootNotices(const QDir& folder) {
 
 } // namespace
 
+namespace vendaria {
+void ShootTermPerm(const QDir& folder); // TermPermShots.cpp
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return RunScreenshots(
@@ -287,5 +291,6 @@ int main(int argc, char** argv) {
         [](const QDir& output) {
             shoot(output);
             shootNotices(output);
+            ShootTermPerm(output);
         });
 }

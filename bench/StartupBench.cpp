@@ -5,14 +5,14 @@
 // The splash's fixed pauses (fade-in, 100 ms per status line, 1 s before the main window)
 // are left out: they are the same on every machine; what is measured is the work.
 
+#include "app/ProductVersion.h"
+#include "app/Program.h"
+#include "app/SplashWindow.h"
 #include "controls/Prompt.h"
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
 #include "schema/tool/SchemaAdmin.h"
 #include "shell/LoginInfo.h"
-#include "app/ProductVersion.h"
-#include "app/Program.h"
-#include "app/SplashWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

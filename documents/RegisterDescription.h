@@ -17,8 +17,17 @@ class QWidget;
 
 namespace vendaria {
 
+class TfrmRegister;
 class TfrmeDocument;
 class TfrmeSrchRegister;
+
+// A button of the register's own on the results tab, enabled while there are results.
+struct TResultAction {
+    QString caption;
+    QString objectName;
+    QString hint;
+    std::function<void(TfrmRegister& window)> run;
+};
 
 struct TRegisterDescription {
     TDocumentDescription kind;
@@ -28,8 +37,6 @@ struct TRegisterDescription {
     QString deletedBox = QStringLiteral("Изтрити"); // first filter box (empty: none)
     QString stoppedBox;                             // second filter box ("Прекратени"; empty: none)
     QString batchCaption = QStringLiteral("Документи");
-    // Said when "Запиши" is pressed on a terminated or deleted document.
-    QString lockedText = QStringLiteral("Не може да променяте изтрити записи!!!");
     QString addCaption;                 // caption of the add tab
     QString addButtonHint;              // hint of "Добави"'s clear-form box
     QString newPlusHint;                // hint of the copy-on-new box
@@ -39,6 +46,7 @@ struct TRegisterDescription {
     // The document frame (made twice: add and view) and the criteria frame.
     std::function<TfrmeDocument*(QWidget* parent)> makeFrame;
     std::function<TfrmeSrchRegister*()> makeCriteria;
+    std::vector<TResultAction> resultActions;
 
     const std::string& table() const { return kind.table; }
     const std::string& keyColumn() const { return kind.keyColumn; }

@@ -156,6 +156,20 @@ void TfrmRegister::buildSearchTab() {
     top->addWidget(bbSrchPrint);
     top->addWidget(bbOffice);
     top->addWidget(bbPaymentGroup);
+    for (const TResultAction& action : m_description.resultActions) {
+        QPushButton* b = button(action.caption, "");
+        b->setObjectName(action.objectName);
+        b->setToolTip(action.hint);
+        top->addWidget(b);
+        m_actionButtons.push_back(b);
+        connect(b, &QPushButton::clicked, this, [this, run = action.run] {
+            try {
+                run(*this);
+            } catch (const std::exception& e) {
+                reportWriteError(e);
+            }
+        });
+    }
     top->addWidget(bbGoSearch2);
     top->addWidget(bbClear2);
     resultLayout->addLayout(top);
@@ -372,6 +386,8 @@ void TfrmRegister::setResultButtons(bool haveRows) {
     bbClear2->setEnabled(haveRows);
     bbSrchPrint->setEnabled(haveRows);
     bbPaymentGroup->setEnabled(haveRows && m_criteria->IsPaymentPrepareChecked());
+    for (QPushButton* b : m_actionButtons)
+        b->setEnabled(haveRows);
 }
 
 bool TfrmRegister::Search() {
@@ -457,7 +473,7 @@ void TfrmRegister::OpenResultRow() {
 
 bool TfrmRegister::SaveViewed() {
     if (m_viewFrame->IsLocked()) {
-        Prompt().Warning(m_description.lockedText);
+        Prompt().Warning(m_viewFrame->LockedText());
         return false;
     }
     try {

@@ -59,6 +59,8 @@ public:
     void ExportResults();           // "MS Office"
     void ShowHistory();             // "История"
     void SortResultsBy(int column); // a click on a result column title
+    // The register's own result buttons, in the order of its description.
+    const std::vector<QPushButton*>& ResultActionButtons() const { return m_actionButtons; }
 
     TfrmeDocument* AddFrame() const { return m_addFrame; }
     TfrmeDocument* ViewFrame() const { return m_viewFrame; }
@@ -113,6 +115,7 @@ private:
     bool m_batchRunning = false;
     bool m_batchCancel = false;
     bool m_switchingTabs = false;
+    std::vector<QPushButton*> m_actionButtons;
 };
 
 } // namespace vendaria

@@ -29,6 +29,8 @@ public:
     virtual int GetNoticeID() const { return 0; }
     // A terminated or deleted document: viewable, but not to be saved.
     virtual bool IsLocked() const { return false; }
+    // What "Запиши" says for a locked document.
+    virtual QString LockedText() const { return QStringLiteral("Не може да променяте изтрити записи!!!"); }
     // Fills the frame from a notice, its site and its holder (the quick menu).
     virtual void FillFromNotice(int notice, int site, int holder) {
         (void)notice;

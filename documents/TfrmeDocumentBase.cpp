@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vendaria {
 
@@ -138,6 +139,7 @@ TfrmeDocumentBase::TfrmeDocumentBase(TDocumentDescription kind, TDocumentFrameTe
     m_layout->addWidget(gbNotice);
 
     frmeObject1->Setup(RegisterHooks().popUpDelayMs);
+    frmeObject1->setVisible(!k.siteColumn.empty());
     connect(chkTerm, &QCheckBox::toggled, this, [this](bool on) {
         seTermDays->setEnabled(on);
         dtpDateTo->setEnabled(on);
@@ -180,6 +182,13 @@ void TfrmeDocumentBase::AddRow(QGridLayout* grid, int row, int column, const QSt
                                QWidget* widget, int span) {
     grid->addWidget(new QLabel(caption), row, column);
     grid->addWidget(widget, row, column + 1, 1, span);
+}
+
+void TfrmeDocumentBase::AddRows(QGridLayout* grid, const std::vector<std::pair<QString, QWidget*>>& fields,
+                                int firstRow) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        AddRow(grid, firstRow + static_cast<int>(i / 2), static_cast<int>(i % 2) * 2, fields[i].first,
+               fields[i].second);
 }
 
 QDate TfrmeDocumentBase::FirstValidDate() {
@@ -371,6 +380,8 @@ void TfrmeDocumentBase::TermEndChanged() {
 }
 
 void TfrmeDocumentBase::FillFromNotice(int notice, int site, int holder) {
+    if (m_store.Kind().siteColumn.empty())
+        site = 0;
     if (site != frmeObject1->ObjID() && frmeObject1->ObjID() > 0 &&
         !Prompt().Confirm(QStringLiteral("Искате ли да вземете данните за обекта от уведомлението?")))
         return;
@@ -419,7 +430,7 @@ void TfrmeDocumentBase::CopyFieldsFrom(const TfrmeDocument& other) {
     if (!source)
         return;
     if (source->GetNoticeID() <= 0) {
-        if (source->GetObjectID() > 0)
+        if (source->GetObjectID() > 0 && !m_store.Kind().siteColumn.empty())
             frmeObject1->Load(source->GetObjectID());
         frmeDealerQuick1->Reset();
         for (int i = 0; i < source->frmeDealerQuick1->Count(); ++i)
@@ -453,15 +464,19 @@ QString TfrmeDocumentBase::PaymentDescription() const {
     return text;
 }
 
-bool TfrmeDocumentBase::Validate() {
-    const TDocumentDescription& k = m_store.Kind();
+bool TfrmeDocumentBase::ValidateParties() {
     if (GetDealerID() <= 0) {
         Prompt().FieldWarning(frmeDealerQuick1->DealerCombo(), QStringLiteral("Въведете търговец!"));
         return false;
     }
-    if (!k.siteColumn.empty() && !frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
+    return true;
+}
+
+bool TfrmeDocumentBase::Validate() {
+    const TDocumentDescription& k = m_store.Kind();
+    if (!ValidateParties())
         return false;
-    if (!ValidateOwn())
+    if (!k.siteColumn.empty() && !frmeObject1->ReadOnlyRecord() && !frmeObject1->Validate())
         return false;
     int counter = 0;
     if (!k.typeList.empty()) {
@@ -482,6 +497,8 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(dtpDateFrom, QStringLiteral("Невалидна дата!!!"));
         return false;
     }
+    if (!ValidateOwn())
+        return false;
     if (m_id == 0 && !clearNumber.empty() && !k.numberColumn.empty() && !m_texts.similarNumber.isEmpty()) {
         bool similar = false;
         {
@@ -573,7 +590,9 @@ int TfrmeDocumentBase::Save() {
                                                  ? Value(FromQDate(dtpDateTo->Date()))
                                                  : Value::null(DataType::Date));
     if (!k.noticeColumn.empty())
-        values.emplace_back(k.noticeColumn, m_notice > 0 ? Value(m_notice) : Value::null(DataType::Integer));
+        values.emplace_back(k.noticeColumn, m_notice > 0 || k.noticeNoneIsZero
+                                                ? Value(std::max(m_notice, 0))
+                                                : Value::null(DataType::Integer));
     if (!k.erasedColumn.empty())
         values.emplace_back(k.erasedColumn, k.ErasedValue(m_deleted));
     write.prepare = [this, &k](int group, TColumnValues& v) {
@@ -586,7 +605,7 @@ int TfrmeDocumentBase::Save() {
         }
         PrepareOwn(group, v);
     };
-    write.written = [this](int key) { SaveOwnRows(key); };
+    write.written = [this](int key, int group) { SaveOwnRows(key, group); };
     const std::string typeText = write.typeText;
     write.logText = [this, typeText](const std::string& number) { return logText(number, typeText); };
 
@@ -687,7 +706,7 @@ bool TfrmeDocumentBase::Reinstate() {
 
 bool TfrmeDocumentBase::Delete() {
     const TDocumentDescription& k = m_store.Kind();
-    if (m_terminated) {
+    if (m_terminated && !k.terminatedEditable) {
         Prompt().Information(ToQString(k.texts.changeTerminated));
         return false;
     }
@@ -714,7 +733,7 @@ bool TfrmeDocumentBase::Delete() {
 
 bool TfrmeDocumentBase::Undelete() {
     const TDocumentDescription& k = m_store.Kind();
-    if (m_terminated) {
+    if (m_terminated && !k.terminatedEditable) {
         Prompt().Information(ToQString(k.texts.changeTerminated));
         return false;
     }

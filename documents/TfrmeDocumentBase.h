@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QGridLayout;
@@ -64,7 +66,9 @@ public:
     int GetDealerID() const override;
     int GetObjectID() const override;
     int GetNoticeID() const override { return m_notice; }
-    bool IsLocked() const override { return m_terminated || m_deleted; }
+    bool IsLocked() const override {
+        return (m_terminated && !m_store.Kind().terminatedEditable) || m_deleted;
+    }
     void FillFromNotice(int notice, int site, int holder) override;
     void CopyFieldsFrom(const TfrmeDocument& other) override;
     QString PaymentDescription() const override;
@@ -128,7 +132,10 @@ protected:
     // Inside the save's transaction, once the document's row is written: the rows that belong
     // to it (a notice's characteristics, a taxi permit's drivers); throwing rolls the whole
     // save back.
-    virtual void SaveOwnRows(int key) { (void)key; }
+    virtual void SaveOwnRows(int key, int group) {
+        (void)key;
+        (void)group;
+    }
     // Whether a document needs a number when its type has no counter.
     virtual bool NumberRequired() const { return true; }
     // Whether the term controls are shown.
@@ -137,6 +144,8 @@ protected:
     virtual bool TermDaysShown() const { return true; }
     // The volume edit when the register checks the volume with the number (volumeColumn).
     virtual QLineEdit* VolumeField() const { return nullptr; }
+    // The parties' check of Validate (default: a holder is chosen); false after its warning.
+    virtual bool ValidateParties();
 
     // Building the register's fields: an edit with its name and limit, a caption and a widget
     // on a grid row.
@@ -144,6 +153,9 @@ protected:
     static TSLDateTimePicker* NewPicker(const char* name);
     static void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget,
                        int span = 1);
+    // Captions and their widgets, two to a row from the grid's row given.
+    static void AddRows(QGridLayout* grid, const std::vector<std::pair<QString, QWidget*>>& fields,
+                        int firstRow = 0);
     static QString DateText(const QDate& date);
     // The earliest date a document's dates may hold (1 January 1920); earlier is no date.
     static QDate FirstValidDate();

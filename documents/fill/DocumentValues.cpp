@@ -3,6 +3,7 @@
 #include "data/SimpleMemData.h"
 #include "data/SimpleQuery.h"
 #include "documents/fill/DocumentStatement.h"
+#include "documents/termperm/CommonVen.h"
 #include "foundation/MathEx.h"
 #include "foundation/NumberVerbalizer.h"
 #include "shell/LoginInfo.h"
@@ -42,12 +43,6 @@ std::string trimmed(std::string_view text) {
     if (first == std::string_view::npos)
         return {};
     return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
-
-QDate toQDate(Date d) {
-    int y = 0, m = 0, day = 0;
-    d.toYmd(y, m, day);
-    return QDate(y, m, day);
 }
 
 std::int64_t tenThousandths(double value) {
@@ -227,28 +222,15 @@ std::string ColumnText(const Value& value) {
 }
 
 int TermPeriods(Date start, Date stop, bool monthly, bool countFirstDay) {
-    const QDate s = toQDate(start), e = toQDate(stop);
-    if (!monthly)
-        return static_cast<int>(s.daysTo(e)) + (countFirstDay ? 1 : 0);
-    int months = 0;
-    while (s.addMonths(months + 1).addDays(-1) <= e)
-        ++months;
-    return months;
+    return TCommonVen::CountPeriods(monthly, countFirstDay, start, stop);
 }
 
 double TermTotal(double price, int periods, double area, double discount, int decimals) {
-    if (price == 0)
-        return 0;
-    double total = price * (periods * area);
-    if (discount > 0)
-        total -= total * discount / 100.0;
-    return rounded(total, decimals);
+    return TCommonVen::ComputeFee(price, area, discount, periods, decimals);
 }
 
 std::string TermUnit(int periods, bool monthly) {
-    if (monthly)
-        return periods == 1 ? "месец" : "месеца";
-    return periods == 1 ? "ден" : "дни";
+    return TCommonVen::UnitWord(periods, monthly);
 }
 
 std::string FormatDecimals(double value, int decimals) {

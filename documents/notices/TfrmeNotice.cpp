@@ -217,7 +217,7 @@ bool TfrmeNotice::ValidateOwn() {
     return true;
 }
 
-void TfrmeNotice::SaveOwnRows(int key) {
+void TfrmeNotice::SaveOwnRows(int key, int) {
     frmeCheckList1->Save(key);
 }
 

@@ -45,7 +45,7 @@ protected:
     TColumnValues OwnValues() const override;
     void CopyOwnFrom(const TfrmeDocumentBase& other) override;
     bool ValidateOwn() override;
-    void SaveOwnRows(int key) override;
+    void SaveOwnRows(int key, int group) override;
     QLineEdit* VolumeField() const override { return edRegTom; }
     bool NumberRequired() const override { return false; }
     bool TermDaysShown() const override { return false; }

@@ -31,6 +31,7 @@ struct TDocumentLevels {
     int save = 8;
     int terminate = 8;
     int erase = 6;
+    int reopen = 6; // saving, deleting or undeleting a refused document
 };
 
 // The texts of the store's refusals (UTF-8, exactly as the clerks see them).
@@ -40,7 +41,8 @@ struct TDocumentTexts {
     std::string hasPayments = "Документа не може да бъде изтрит, има направени плащания по него!!!";
     std::string typeMissing; // the type's text is empty
     std::string notFound = "Документът не е намерен!";
-    std::string hasLinks; // deleting a document other live documents refer to
+    std::string changeRejected; // changing a refused document below the reopening level
+    std::string hasLinks;       // deleting a document other live documents refer to
 };
 
 // Documents of another register that refer to this register's documents; while a live one
@@ -72,8 +74,13 @@ struct TDocumentDescription {
     std::string breakReasonColumn; // "L_DTBREAKREASON"
     std::string erasedColumn;      // "L_ERASED" ("T"/"F"); empty: no deletion
     bool erasedNumeric = false;    // the deleted column holds 1/0 instead of "T"/"F"
-    int payType = 0;               // P_TYPE of the document's fees
-    int templateKind = 0;          // kind of its Word templates
+    std::string rejectedColumn;    // "TP_REJECTED" ("T"/"F"); empty: no refusal
+    // The notice column holds 0, not NULL, when no notice is linked.
+    bool noticeNoneIsZero = false;
+    // A terminated document stays a live one: it may still be saved, deleted and undeleted.
+    bool terminatedEditable = false;
+    int payType = 0;      // P_TYPE of the document's fees
+    int templateKind = 0; // kind of its Word templates
     TDocumentActions actions;
     TDocumentLevels levels;
     TDocumentTexts texts;

@@ -8,6 +8,7 @@
 #include "registers/CodeLists.h"
 #include "shell/ActionLog.h"
 #include "shell/HistoryDb.h"
+#include "shell/LoginInfo.h"
 #include "shell/UserRights.h"
 
 namespace vendaria {
@@ -36,6 +37,8 @@ TDocumentState TDocumentStore::State(int key) {
         if (!m_kind.breakReasonColumn.empty())
             state.breakReason = q.FieldByName(m_kind.breakReasonColumn).AsString();
     }
+    if (!m_kind.rejectedColumn.empty())
+        state.rejected = q.FieldByName(m_kind.rejectedColumn).AsString() == "T";
     return state;
 }
 
@@ -62,6 +65,11 @@ bool TDocumentStore::IsLinked(int key) {
             return true;
     }
     return false;
+}
+
+void TDocumentStore::refuseRejected(const TDocumentState& state) const {
+    if (state.rejected && AccessLevel() > m_kind.levels.reopen)
+        throw EDocumentRefused(m_kind.texts.changeRejected);
 }
 
 void TDocumentStore::update(int key, const TColumnValues& values) {
@@ -97,8 +105,9 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
             const TDocumentState state = State(write.key);
             if (!state.found)
                 throw EDocumentRefused(m_kind.texts.notFound);
-            if (state.erased || state.terminated)
+            if (state.erased || (state.terminated && !m_kind.terminatedEditable))
                 throw EDocumentRefused("Не може да променяте изтрити записи!!!");
+            refuseRejected(state);
         }
         result.group = static_cast<int>(m.Query("default").NextSequenceValue("GEN_HISTORY_GROUP", 1));
         TColumnValues values = write.values;
@@ -132,13 +141,13 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
         for (const auto& [column, value] : values)
             t.TableParam(column).SetValue(value);
         t.Post();
-        if (write.written)
-            write.written(result.key);
 
         log(result.key, result.group, write.logText ? write.logText(result.number) : std::string(),
             isNew ? m_kind.actions.added : m_kind.actions.changed);
         if (m_kind.saveHistory)
             m_kind.saveHistory(result.key, isNew ? htAdded : htChanged, result.group);
+        if (write.written)
+            write.written(result.key, result.group);
     });
     return result;
 }
@@ -188,8 +197,9 @@ TDocumentResult TDocumentStore::Restore(int key, const std::string& logText) {
 TDocumentResult TDocumentStore::Erase(int key, const std::string& logText) {
     return lifeChange(key, m_kind.levels.erase, m_kind.actions.deleted, logText,
                       [&](const TDocumentState& s) {
-                          if (s.terminated)
+                          if (s.terminated && !m_kind.terminatedEditable)
                               throw EDocumentRefused(m_kind.texts.changeTerminated);
+                          refuseRejected(s);
                           if (HasPayments(key))
                               throw EDocumentRefused(m_kind.texts.hasPayments);
                           if (IsLinked(key))
@@ -202,8 +212,9 @@ TDocumentResult TDocumentStore::Unerase(int key, const std::string& logText) {
     // Undeleting is logged as the document's restoring, not as another deletion.
     return lifeChange(key, m_kind.levels.erase, m_kind.actions.restored, logText,
                       [&](const TDocumentState& s) {
-                          if (s.terminated)
+                          if (s.terminated && !m_kind.terminatedEditable)
                               throw EDocumentRefused(m_kind.texts.changeTerminated);
+                          refuseRejected(s);
                       },
                       {{m_kind.erasedColumn, m_kind.ErasedValue(false)}});
 }

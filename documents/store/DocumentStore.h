@@ -33,10 +33,11 @@ struct TDocumentWrite {
     // Runs first inside the transaction with the history group: writes what the document
     // refers to (its site) and adds those columns. Throwing stops the save.
     std::function<void(int group, TColumnValues& values)> prepare;
-    // Runs inside the transaction once the document's row is written (its key given): writes
-    // the rows that belong to the document (a notice's characteristics, a taxi permit's
-    // drivers). Throwing rolls the whole save back.
-    std::function<void(int key)> written;
+    // Runs inside the transaction once the document's row, its log entry and its history are
+    // written (its key and the history group given): writes the rows that belong to the document (a notice's
+    // characteristics, a taxi permit's drivers, a temporary permit's signs). Throwing rolls the whole save
+    // back.
+    std::function<void(int key, int group)> written;
     // The action-log text, once the number is known.
     std::function<std::string(const std::string& number)> logText;
 };
@@ -56,6 +57,7 @@ struct TDocumentState {
     bool found = false;
     bool erased = false;
     bool terminated = false;
+    bool rejected = false;
     Value breakDate;
     std::string breakReason;
 };
@@ -85,6 +87,8 @@ public:
 
 private:
     TSimpleManager& manager() const;
+    // Refuses a change of a refused document unless the user may reopen it.
+    void refuseRejected(const TDocumentState& state) const;
     TDocumentResult lifeChange(int key, int level, int action, const std::string& logText,
                                const std::function<void(const TDocumentState&)>& refuse,
                                const TColumnValues& values);

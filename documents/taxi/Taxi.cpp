@@ -49,7 +49,6 @@ TRegisterDescription TaxiDescription() {
     d.caption = QStringLiteral("Регистър таксита");
     d.stoppedBox = QStringLiteral("Прекратени");
     d.batchCaption = QStringLiteral("Разрешителни");
-    d.lockedText = QStringLiteral("Не може да променяте прекратено или изтрито разрешително!!!");
     d.addCaption = QStringLiteral("Добавяне");
     d.addButtonHint = QStringLiteral("Изчиства формата след добавяне на разрешителното");
     d.newPlusHint = QStringLiteral("Копира и информацията за разрешение");

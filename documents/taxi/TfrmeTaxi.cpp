@@ -251,7 +251,7 @@ void TfrmeTaxi::PrepareOwn(int, TColumnValues& values) {
     values.emplace_back("TAXI_CAR", Value(car));
 }
 
-void TfrmeTaxi::SaveOwnRows(int key) {
+void TfrmeTaxi::SaveOwnRows(int key, int) {
     m_drivers.Save(key);
 }
 

@@ -53,8 +53,11 @@ protected:
     TColumnValues OwnValues() const override;
     void CopyOwnFrom(const TfrmeDocumentBase& other) override;
     bool ValidateOwn() override;
+    QString LockedText() const override {
+        return QStringLiteral("Не може да променяте прекратено или изтрито разрешително!!!");
+    }
     void PrepareOwn(int group, TColumnValues& values) override;
-    void SaveOwnRows(int key) override;
+    void SaveOwnRows(int key, int group) override;
     bool NumberRequired() const override { return false; }
     bool TermShown() const override { return false; }
 
