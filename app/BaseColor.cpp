@@ -27,11 +27,21 @@ ColourState& state() {
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
+    // The text on it stays readable whatever colour was chosen.
+    const QColor text = ContrastingText(colour);
+    palette.setColor(role == QPalette::Button ? QPalette::ButtonText : QPalette::WindowText, text);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
 
 } // namespace
+
+QColor ContrastingText(const QColor& background) {
+    // Perceived brightness (ITU-R BT.601 weights): dark backgrounds get white text.
+    const double brightness =
+        0.299 * background.red() + 0.587 * background.green() + 0.114 * background.blue();
+    return brightness < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 QColor ColorFromValue(int value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);

@@ -13,6 +13,8 @@ constexpr int kDefaultBaseColor = 0xC0DCC0;
 
 // 0x00BBGGRR to a colour and back.
 QColor ColorFromValue(int value);
+// Black or white, whichever reads better on the background.
+QColor ContrastingText(const QColor& background);
 int ValueFromColor(const QColor& colour);
 
 // Paints the window once with the colour (nothing when it was painted since the last hook).

@@ -43,9 +43,9 @@ TInputBoxForm::TInputBoxForm(const QString& caption, const QString& prompt, cons
     label->setGeometry(du.x(8), du.y(8), du.x(164), du.y(10));
     m_edit = new QLineEdit(this);
     m_edit->setMaxLength(maxLength < 1 ? 255 : maxLength);
+    InstallCp1251Check(m_edit); // the limit is the check's from here on: longer input is refused, not cut
     m_edit->setText(text);
     m_edit->selectAll();
-    InstallCp1251Check(m_edit);
     m_edit->setGeometry(du.x(8), du.y(20), du.x(164), m_edit->sizeHint().height());
     const int buttonTop = std::max(du.y(41), m_edit->geometry().bottom() + du.y(6));
     placeButtons(this, du, buttonTop, m_ok, m_cancel);

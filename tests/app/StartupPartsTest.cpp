@@ -6,6 +6,7 @@
 #include "app/ProductVersion.h"
 #include "app/WorkFolder.h"
 
+#include <QLabel>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -88,4 +89,21 @@ TEST(BaseColor, StoredValuesAreBlueGreenRed) {
     const QColor c = ColorFromValue(kDefaultBaseColor);
     EXPECT_EQ(c, QColor(192, 220, 192));
     EXPECT_EQ(ValueFromColor(QColor(0xA6, 0xCA, 0xF0)), 0xF0CAA6);
+}
+
+TEST(BaseColor, LabelsKeepContrastWithAnyColour) {
+    struct Case {
+        QColor base;
+        QColor text;
+    } cases[] = {{QColor(192, 220, 192), Qt::black},
+                 {QColor(0, 0, 128), Qt::white},
+                 {QColor(40, 40, 40), Qt::white},
+                 {QColor(255, 255, 0), Qt::black}};
+    for (const Case& c : cases) {
+        QWidget form;
+        auto* label = new QLabel(QStringLiteral("Номер:"), &form);
+        ApplyBaseColor(&form, ValueFromColor(c.base));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.text) << c.base.name().toStdString();
+        UnhookBaseColor();
+    }
 }

@@ -1,6 +1,7 @@
 // The message dialog, the input box and the period box, and the prompt interface.
 
 #include "ControlsTestUtil.h"
+#include "controls/Cp1251Validator.h"
 #include "controls/InputDialogs.h"
 #include "controls/MessageDialog.h"
 #include "controls/Prompt.h"
@@ -101,7 +102,9 @@ TEST(InputBox, LengthSelectionAndResult) {
     for (int max : {0, -3, 10}) {
         TInputBoxForm form(QStringLiteral("Нов префикс"), QStringLiteral("Нов префикс:"),
                            QStringLiteral("АБВ"), max);
-        EXPECT_EQ(form.Edit()->maxLength(), max < 1 ? 255 : max);
+        const auto* check = qobject_cast<const TCp1251Validator*>(form.Edit()->validator());
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->MaxLength(), max < 1 ? 255 : max);
         EXPECT_EQ(form.Edit()->selectedText(), QStringLiteral("АБВ"));
         EXPECT_EQ(form.CancelButton()->text(), QStringLiteral("Отмяна"));
         EXPECT_TRUE(form.OkButton()->isDefault());

@@ -107,14 +107,13 @@ TEST_P(PickList, OkIsDisabledWithoutRows) {
     EXPECT_EQ(w.Load(statement, {{"P", Value("7")}}, captions), 0);
     EXPECT_FALSE(w.OkButton()->isEnabled());
     EXPECT_EQ(w.FocusedKey(), 0);
-    // Fewer captions than shown columns: titles stay the column names.
+    // Captions title the columns in order; a column never shows its raw name.
     EXPECT_EQ(w.Load(statement, {{"P", Value("1")}},
                      {QStringLiteral("Име"), QStringLiteral("Б"), QStringLiteral("X")}),
               1);
     EXPECT_TRUE(w.OkButton()->isEnabled());
     EXPECT_EQ(w.FocusedKey(), 3);
-    EXPECT_EQ(w.Grid()->Model()->headerData(1, Qt::Horizontal).toString().toUpper(),
-              QStringLiteral("F_NAME"));
+    EXPECT_EQ(w.Grid()->Model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Име"));
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(PickList);
