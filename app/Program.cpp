@@ -46,6 +46,10 @@ bool FacadeLogin(const TCommandLine& commandLine, TRLoginInfo& info) {
                 : HybridLogin::Login(HybridLogin::kApplicationCode, HybridLogin::kLoginData, info, true);
         if (!ok && !HybridLogin::LastError().empty())
             Prompt().Error(QString::fromStdString(HybridLogin::LastError()));
+        else if (!ok && commandLine.Silent)
+            // No dialog was shown: the program must not end without a word.
+            Prompt().Error(
+                QStringLiteral("Неуспешен вход с потребителското име и паролата от командния ред!"));
         return ok;
     } catch (const std::exception& e) {
         Prompt().Error(QString::fromUtf8(e.what()));

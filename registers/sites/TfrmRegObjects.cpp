@@ -336,6 +336,8 @@ bool TfrmRegObjects::SaveSite() {
     }
     if (!failures.empty())
         Prompt().Warning(ToQString(SavedButText(failures)));
+    else
+        Prompt().Information(QStringLiteral("Данните бяха записани."));
     return true;
 }
 

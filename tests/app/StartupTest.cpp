@@ -231,6 +231,11 @@ TEST_P(Startup, TheCommandLineLogsInWithoutADialog) {
     qputenv("VENDARIA_LOGIN_DIR", login.path().toUtf8());
     HybridLogin::SetProgramFolder(bin.toStdString());
     m_options.Login = nullptr; // the login facade
+    // A wrong password on the command line: said, and the program ends.
+    EXPECT_EQ(run(TCommandLine::Parse({"clerk", "wrong"})), 1);
+    EXPECT_FALSE(m_mainShown);
+    ASSERT_FALSE(m_prompt.Calls().empty());
+    m_prompt.Clear();
     const int code = run(TCommandLine::Parse({"clerk", "secret"}));
     qunsetenv("VENDARIA_LOGIN_DIR");
     EXPECT_EQ(code, 0);

@@ -375,7 +375,9 @@ TEST_P(Sites, RegisterAddsSearchesEditsAndChooses) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(w.ChosenKey(), 70);
     EXPECT_EQ(one("select O_NAME from OBJECTS where O_ID = 70"), "Кафе Бета 2");
-    EXPECT_TRUE(prompt.Calls().empty());
+    // The save is confirmed, and nothing else is said.
+    ASSERT_EQ(prompt.Calls().size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Данните бяха записани."));
 }
 
 TEST_P(Sites, ChooserOpensOnTheGivenSiteAndRightsAreChecked) {
