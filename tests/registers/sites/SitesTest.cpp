@@ -375,9 +375,10 @@ TEST_P(Sites, RegisterAddsSearchesEditsAndChooses) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(w.ChosenKey(), 70);
     EXPECT_EQ(one("select O_NAME from OBJECTS where O_ID = 70"), "Кафе Бета 2");
-    // The save is confirmed, and nothing else is said.
-    ASSERT_EQ(prompt.Calls().size(), 1u);
-    EXPECT_EQ(prompt.Last().text, QStringLiteral("Данните бяха записани."));
+    // Each of the three saves is confirmed, and nothing else is said.
+    ASSERT_EQ(prompt.Calls().size(), 3u);
+    for (const auto& call : prompt.Calls())
+        EXPECT_EQ(call.text, QStringLiteral("Данните бяха записани."));
 }
 
 TEST_P(Sites, ChooserOpensOnTheGivenSiteAndRightsAreChecked) {
