@@ -23,6 +23,7 @@ TfrmDateEditDlg::TfrmDateEditDlg(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout(this);
     dtpDate = new TSLDateTimePicker;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->SetMaxDate(QDate::currentDate()); // a termination is not dated ahead
     edReason = new QLineEdit;
     edReason->setObjectName(QStringLiteral("edReason"));
     edReason->setMaxLength(240);

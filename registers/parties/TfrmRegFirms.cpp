@@ -604,6 +604,11 @@ bool TfrmRegFirms::validate() {
         Prompt().FieldWarning(edDealerName, QStringLiteral("Въведете име!"));
         return false;
     }
+    // An identity card cannot have been issued in the future.
+    if (!firm && dtpCard->Date() > QDate::currentDate()) {
+        Prompt().FieldWarning(dtpCard, QStringLiteral("Датата на издаване на личната карта е в бъдещето!"));
+        return false;
+    }
     return true;
 }
 

@@ -140,6 +140,21 @@ TEST_P(PartyWindows, RefusalsStopAtTheFieldAndWriteNothing) {
         EXPECT_EQ(text("select count(*) from FIRMS"), "1") << c.warning;
         QApplication::processEvents();
     }
+    // An identity card issued in the future: refused at its date.
+    {
+        UserSetting().EIKRequired = false;
+        TfrmRegFirms w(nullptr, true, false, false, 0, {});
+        ASSERT_TRUE(w.NewParty());
+        w.SetFirm(false);
+        w.NameEdit()->setText(QStringLiteral("Бъдещ"));
+        w.CardDate()->SetDate(QDate::currentDate().addDays(1));
+        prompt.Clear();
+        EXPECT_FALSE(w.Save());
+        ASSERT_FALSE(prompt.Calls().empty());
+        EXPECT_EQ(prompt.Last().text, QStringLiteral("Датата на издаване на личната карта е в бъдещето!"));
+        EXPECT_EQ(prompt.Last().control, static_cast<QWidget*>(w.CardDate()));
+        EXPECT_EQ(text("select count(*) from FIRMS"), "1");
+    }
     // A wrong check digit or a number another party has: a warning the clerk may confirm.
     // "Не" saves nothing; "Да" saves and the log entry says what was confirmed.
     UserSetting().EIKRequired = true;
