@@ -92,9 +92,15 @@ void TfrmQuickMenu::place() {
     const QRect owner = m_owner->frameGeometry();
     QPoint at(owner.right() + 2, owner.center().y() - height() / 2);
     if (const QScreen* screen = m_owner->screen()) {
+        // Beside the window, right or left, so that it covers no field; only a window that
+        // fills the screen gets it over its bottom-right corner (the status bar).
         const QRect available = screen->availableGeometry();
-        if (at.x() + width() > available.right())
-            at.setX(owner.right() - width());
+        if (at.x() + width() > available.right()) {
+            if (owner.left() - 2 - width() >= available.left())
+                at = QPoint(owner.left() - 2 - width(), at.y());
+            else
+                at = QPoint(owner.right() - width(), owner.bottom() - height());
+        }
     }
     move(at);
     m_home = at;

@@ -325,9 +325,12 @@ void TfrmRegister::fillTemplates() {
 }
 
 void TfrmRegister::tabChanged(int) {
+    QWidget* current = pcMain->currentWidget();
+    // The quick menu belongs to the view tab only, however the tab was left.
+    if (current != tsEdit && TfrmQuickMenu::Exists())
+        TfrmQuickMenu::Instance().HideFor(this);
     if (m_switchingTabs)
         return;
-    QWidget* current = pcMain->currentWidget();
     if (current == tsAdd)
         m_addFrame->Reset();
     if (current == tsEdit) {
@@ -341,8 +344,6 @@ void TfrmRegister::tabChanged(int) {
         }
         if (QWidget* number = m_viewFrame->NumberField())
             number->setFocus();
-    } else if (TfrmQuickMenu::Exists()) {
-        TfrmQuickMenu::Instance().HideFor(this);
     }
     hideInactivePluginTabs();
 }

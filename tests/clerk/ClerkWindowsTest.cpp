@@ -10,6 +10,8 @@
 #include "controls/ScriptedPrompt.h"
 #include "controls/TextFieldGuard.h"
 #include "data/SimpleManager.h"
+#include "documents/RegisterHooks.h"
+#include "documents/TfrmQuickMenu.h"
 #include "documents/TfrmRegister.h"
 #include "documents/permits/Permits.h"
 #include "documents/permits/TfrmeLicence.h"
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -212,6 +215,28 @@ TEST_P(ClerkWindows, TextFieldsRefuseWhatTheirColumnCannotHold) {
     EXPECT_EQ(prompt.Last().text,
               QStringLiteral("Текстът е твърде дълъг: полето приема най-много 240 знака!"));
     test::SaveShot(&firms, QStringLiteral("firm-name-cp1251"));
+}
+
+TEST_P(ClerkWindows, QuickMenuStaysBesideTheViewTabOnly) {
+    RegisterHooks().quickMenu = [] { return true; };
+    std::unique_ptr<TfrmRegister> w(CreatePermitsWindow(nullptr));
+    w->Init(0);
+    w->resize(1000, 650);
+    show(*w);
+    w->move(220, 40); // no room on the right of a 1280-pixel screen, room on the left
+    const int key = addPermit(*w, QStringLiteral("РТ-9"));
+    ASSERT_GT(key, 0);
+    w->ShowDocument(key);
+    ASSERT_TRUE(TfrmQuickMenu::Exists());
+    TfrmQuickMenu& menu = TfrmQuickMenu::Instance();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_FALSE(menu.frameGeometry().intersects(w->frameGeometry()));
+    test::SaveShot(w.get(), QStringLiteral("quick-menu-view-tab"));
+    // "Нов" takes the window to the add tab: the menu goes with the view tab.
+    w->btnNew->click();
+    EXPECT_EQ(w->Pages()->currentWidget(), w->tsAdd);
+    EXPECT_FALSE(menu.isVisible());
+    RegisterHooks().quickMenu = nullptr;
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(ClerkWindows);
