@@ -38,24 +38,32 @@ bool isPdf(const std::filesystem::path& file) {
                .compare(QStringLiteral(".pdf"), Qt::CaseInsensitive) == 0;
 }
 
-// Converts the filled Word document into target as PDF and removes the Word document. Without
-// a converter the user is told and the Word document is what is left (returned). Empty when
-// cancelled (the Word document removed as well).
-std::filesystem::path convertToPdf(const std::filesystem::path& docx, const std::filesystem::path& target,
-                                   int copies, const std::function<bool()>& cancelled) {
-    if (FindDocumentConverter().empty()) {
-        Prompt().Warning(QStringLiteral("Няма инсталирана програма за преобразуване в PDF. "
-                                        "Документът е записан във формат на Word."));
-        return docx;
+// Whether a PDF can be made; when not, the user is told that the Word document comes instead.
+bool pdfPossible() {
+    if (!FindDocumentConverter().empty())
+        return true;
+    Prompt().Warning(QStringLiteral("Няма инсталирана програма за преобразуване в PDF. "
+                                    "Документът е записан във формат на Word."));
+    return false;
+}
+
+// Writes the filled package to target, as it is or converted to PDF (through a scratch Word
+// file in the work folder). False when the conversion was cancelled: target is then not written.
+bool saveAs(const TDocxPackage& package, const std::filesystem::path& target, bool pdf, int copies,
+            const std::function<bool()>& cancelled) {
+    if (!pdf) {
+        package.Save(target);
+        return true;
     }
-    TTemporaryFile source(docx);
-    const std::filesystem::path pdf = ConvertDocument(docx, "pdf", 120 + copies / 2, cancelled);
-    if (pdf.empty())
-        return {};
+    const TTemporaryFile docx(NewDocumentFile(".docx"));
+    package.Save(docx.Path());
+    const std::filesystem::path converted = ConvertDocument(docx.Path(), "pdf", 120 + copies / 2, cancelled);
+    if (converted.empty())
+        return false;
     // The converter's private folder is the result's grandparent.
-    const TTemporaryFile folder(pdf.parent_path().parent_path());
-    std::filesystem::copy_file(pdf, target, std::filesystem::copy_options::overwrite_existing);
-    return target;
+    const TTemporaryFile folder(converted.parent_path().parent_path());
+    std::filesystem::copy_file(converted, target, std::filesystem::copy_options::overwrite_existing);
+    return true;
 }
 
 } // namespace
@@ -89,28 +97,14 @@ std::filesystem::path FillDocument(int recordId, int templateId, int kind, bool 
             copies.Append(DocumentValues(TDataRow::FromQuery(q), kind, true, settings));
         result = copies.Package();
     }
-    std::filesystem::path file;
-    if (format == TDocumentFormat::Pdf) {
-        const std::filesystem::path docx = NewDocumentFile(".docx");
-        result.Save(docx);
-        const std::filesystem::path pdf = NewKeptDocumentFile(".pdf");
+    const bool pdf = format == TDocumentFormat::Pdf && pdfPossible();
+    const std::filesystem::path file = NewKeptDocumentFile(pdf ? ".pdf" : ".docx");
+    try {
+        saveAs(result, file, pdf, 1, {});
+    } catch (...) {
         std::error_code ignored;
-        try {
-            file = convertToPdf(docx, pdf, 1, {});
-        } catch (...) {
-            std::filesystem::remove(pdf, ignored);
-            throw;
-        }
-        if (file != pdf)
-            std::filesystem::remove(pdf, ignored);
-        if (file == docx) { // no converter: the Word document is kept instead
-            file = NewKeptDocumentFile(".docx");
-            std::filesystem::copy_file(docx, file, std::filesystem::copy_options::overwrite_existing);
-            std::filesystem::remove(docx);
-        }
-    } else {
-        file = NewKeptDocumentFile(".docx");
-        result.Save(file);
+        std::filesystem::remove(file, ignored);
+        throw;
     }
     if (!OpenDocumentFile(file))
         Prompt().Warning(QStringLiteral("Документът е записан във файл %1, но не може да бъде отворен!")
@@ -187,24 +181,15 @@ bool FillBatch(QWidget* owner, const TBatchRequest& request, const std::function
             return false;
     }
     std::filesystem::path target = ToUtf8(request.target);
-    if (isPdf(target)) {
-        const std::filesystem::path docx = NewDocumentFile(".docx");
-        batch.Save(docx);
-        if (progress) {
-            progress->setLabelText(QStringLiteral("Преобразуване в PDF..."));
-            progress->setRange(0, 0);
-        }
-        std::filesystem::path written = convertToPdf(docx, target, rows.RecordCount(), cancelled);
-        if (written.empty())
-            return false;
-        if (written == docx) { // no converter: the Word file beside the chosen one
-            target.replace_extension(".docx");
-            std::filesystem::copy_file(docx, target, std::filesystem::copy_options::overwrite_existing);
-            std::filesystem::remove(docx);
-        }
-    } else {
-        batch.Save(target);
+    const bool pdf = isPdf(target) && pdfPossible();
+    if (isPdf(target) && !pdf)
+        target.replace_extension(".docx"); // the Word file beside the chosen one
+    if (pdf && progress) {
+        progress->setLabelText(QStringLiteral("Преобразуване в PDF..."));
+        progress->setRange(0, 0);
     }
+    if (!saveAs(batch.Package(), target, pdf, rows.RecordCount(), cancelled))
+        return false;
     progress.reset();
     if (!OpenDocumentFile(target))
         Prompt().Warning(QStringLiteral("Документът е записан във файл %1, но не може да бъде отворен!")
