@@ -27,7 +27,7 @@
 #include "shell/MainDataModule.h"
 #include "shell/UserRights.h"
 #include "tests/clerk/ClerkShots.h"
-#include "tests/support/SchemaDatabaseTest.h"
+#include "tests/documents/RegisterTest.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -44,15 +44,12 @@ using namespace vendaria;
 
 namespace {
 
-class ClerkWindows : public test::SchemaDatabaseTest {
+class ClerkWindows : public test::RegisterTest {
 protected:
     void SetUp() override {
-        SchemaDatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoginInfo().User.UserId = 5;
-        SetAccessLevel(6);
-        LogInit(SharedManager(), 5, 0, "VEN", "tester");
         for (const char* sql :
              {"delete from LICENSES", "delete from OBJECTOWNER", "delete from OBJECTS", "delete from FIRMS",
               "delete from UL_KL", "delete from OBJTYPE_NOM", "delete from CITY_KL",
@@ -69,10 +66,7 @@ protected:
     }
     void TearDown() override {
         TDBHintGrid::SetWidthMemory({});
-        ReleaseCodeLists();
-        SetAccessLevel(9);
-        TdmMain::Shutdown();
-        SchemaDatabaseTest::TearDown();
+        RegisterTest::TearDown();
     }
     int addPermit(TfrmRegister& w, const QString& number) {
         const TSavedPerson holder =
@@ -96,8 +90,6 @@ protected:
     }
 
     QMap<QString, int> widths;
-    TScriptedPrompt prompt;
-    TPromptScope scope{prompt};
 };
 
 TEST_P(ClerkWindows, EnterInACriteriaFieldSearchesPermits) {

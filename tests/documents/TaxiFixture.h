@@ -2,34 +2,24 @@
 // The database of the taxi and vehicles tests on each server: towns, makes and models, taxi
 // types (one with a counter), and the tester with the strongest access level.
 
-#include "controls/ScriptedPrompt.h"
-#include "data/SimpleManager.h"
-#include "documents/TfrmDateEditDlg.h"
-#include "registers/CodeLists.h"
 #include "registers/parties/CommonDB.h"
-#include "shell/ActionLog.h"
-#include "shell/LoginInfo.h"
-#include "shell/MainDataModule.h"
 #include "shell/UserRights.h"
 #include "shell/UserSetting.h"
-#include "tests/support/SchemaDatabaseTest.h"
+#include "tests/documents/RegisterTest.h"
 
 #include <string>
 #include <vector>
 
 namespace vendaria::test {
 
-class TaxiFixture : public SchemaDatabaseTest {
+class TaxiFixture : public RegisterTest {
 protected:
     using Strings = std::vector<std::string>;
 
     void SetUp() override {
-        SchemaDatabaseTest::SetUp();
+        RegisterTest::SetUp();
         if (HasFatalFailure())
             return;
-        LoginInfo().User.UserId = 5;
-        SetAccessLevel(6);
-        LogInit(SharedManager(), 5, 0, "VEN", "tester");
         for (const char* sql :
              {"delete from CARDRIVERS",
               "delete from TAXI",
@@ -60,12 +50,8 @@ protected:
         UserSetting().TaxiUseMOL = false;
     }
     void TearDown() override {
-        TfrmDateEditDlg::SetScriptedAnswer({});
         UserSetting().TaxiUseMOL = false;
-        ReleaseCodeLists();
-        SetAccessLevel(9);
-        TdmMain::Shutdown();
-        SchemaDatabaseTest::TearDown();
+        RegisterTest::TearDown();
     }
     static std::string one(const std::string& sql) { return SqlOne(sql); }
     static Strings texts(const std::string& sql) { return SqlTexts(sql); }
@@ -75,9 +61,6 @@ protected:
     static int firm(const char* name, const char* bulstat) {
         return TCommonDB::SavePerson(name, "", 0, 0, true, bulstat).key;
     }
-
-    TScriptedPrompt prompt;
-    TPromptScope scope{prompt};
 };
 
 } // namespace vendaria::test
