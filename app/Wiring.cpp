@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <memory>
 
 namespace vendaria {
 
@@ -40,19 +41,15 @@ void InstallRegisterHooks() {
 
 void InstallWindowHooks() {
     SetGridExporter([](QTableView& grid, QWidget* parent) { ExportDBGrid(grid, parent); });
-    // The widths users give grid columns, per program user, in this machine's settings.
+    // The widths users give grid columns, per program user, in this machine's settings (one
+    // settings object for every grid: a search fits its columns and reads them all).
+    auto settings = std::make_shared<QSettings>(QStringLiteral("MORVIK"), QStringLiteral("Vendaria"));
     auto key = [](const QString& column) {
         return QStringLiteral("GridColumns/%1/%2").arg(LoginInfo().User.UserId).arg(column);
     };
     TDBHintGrid::SetWidthMemory(
-        {[key](const QString& column) {
-             return QSettings(QStringLiteral("MORVIK"), QStringLiteral("Vendaria"))
-                 .value(key(column), 0)
-                 .toInt();
-         },
-         [key](const QString& column, int width) {
-             QSettings(QStringLiteral("MORVIK"), QStringLiteral("Vendaria")).setValue(key(column), width);
-         }});
+        {[settings, key](const QString& column) { return settings->value(key(column), 0).toInt(); },
+         [settings, key](const QString& column, int width) { settings->setValue(key(column), width); }});
 }
 
 void InstallCashDeskHooks() {
