@@ -13,6 +13,7 @@ namespace vendaria {
 namespace {
 
 const char* const kMainNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const std::string kDocumentRels = "word/_rels/document.xml.rels";
 
 bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -368,12 +369,6 @@ TDocxTemplate TDocxTemplate::FromPackage(TDocxPackage package) {
     if (t.m_bodyEnd == 0)
         throw EDocx("Тялото на шаблона не може да бъде прочетено.");
 
-    long long highest = 0;
-    for (const Token& token : tokens)
-        if (token.kind == Token::Id)
-            highest = std::max(highest, token.number);
-    t.m_idStride = highest + 1;
-
     for (const std::string& name : t.m_package.PartNames()) {
         if (!name.starts_with("word/header") && !name.starts_with("word/footer"))
             continue;
@@ -383,6 +378,17 @@ TDocxTemplate TDocxTemplate::FromPackage(TDocxPackage package) {
         const std::string xml = joinedPart(t.m_package.ReadPart(name), name, partPrefix);
         t.m_others.push_back(tokenize(name, xml, partPrefix));
     }
+
+    // Ids of the headers and footers count too: a batch renumbers them per copy as well.
+    long long highest = 0;
+    for (const Token& token : tokens)
+        if (token.kind == Token::Id)
+            highest = std::max(highest, token.number);
+    for (const Part& part : t.m_others)
+        for (const Token& token : part.tokens)
+            if (token.kind == Token::Id)
+                highest = std::max(highest, token.number);
+    t.m_idStride = highest + 1;
     return t;
 }
 
@@ -440,32 +446,192 @@ TDocxPackage TDocxTemplate::Fill(const TPlaceholderValues& values) const {
     return package;
 }
 
+namespace {
+
+// The body's own section properties at the start of the document's tail, or "".
+std::string leadingSection(const std::string& tail, const std::string& prefix) {
+    const std::string open = "<" + prefix + ":sectPr", close = "</" + prefix + ":sectPr>";
+    if (!tail.starts_with(open))
+        return {};
+    const size_t end = tail.find(close);
+    return end == std::string::npos ? std::string() : tail.substr(0, end + close.size());
+}
+
+} // namespace
+
 TDocxBatch::TDocxBatch(const TDocxTemplate& source, bool pageBreaks)
-    : m_template(source), m_pageBreaks(pageBreaks) {}
+    : m_template(source), m_pageBreaks(pageBreaks) {
+    const auto& others = m_template.m_others;
+    std::vector<size_t> withPlaceholders;
+    for (size_t i = 0; i < others.size(); ++i)
+        if (std::any_of(others[i].tokens.begin(), others[i].tokens.end(), [](const TDocxTemplate::Token& t) {
+                return t.kind == TDocxTemplate::Token::Placeholder;
+            }))
+            withPlaceholders.push_back(i);
+    if (withPlaceholders.empty())
+        return;
+    // The document's relationships name the parts the section properties refer to.
+    pugi::xml_document rels;
+    if (m_template.m_package.HasPart(kDocumentRels)) {
+        const std::string& xml = m_template.m_package.ReadPart(kDocumentRels);
+        rels.load_buffer(xml.data(), xml.size());
+    }
+    for (const size_t i : withPlaceholders) {
+        FilledPart filled{i, {}, {}};
+        const std::string target = others[i].name.substr(std::strlen("word/"));
+        for (const pugi::xml_node r : rels.document_element().children("Relationship"))
+            if (target == r.attribute("Target").value() ||
+                "/" + others[i].name == r.attribute("Target").value()) {
+                filled.relationId = r.attribute("Id").value();
+                filled.relationType = r.attribute("Type").value();
+                break;
+            }
+        m_filled.push_back(std::move(filled));
+    }
+    const auto& tokens = m_template.m_document.tokens;
+    std::string tail;
+    TDocxTemplate::appendFilled(tail, tokens, m_template.m_bodyEnd, tokens.size(), TPlaceholderValues(), 0,
+                                0);
+    m_sections = m_pageBreaks && !leadingSection(tail, m_template.m_prefix).empty() &&
+                 std::any_of(m_filled.begin(), m_filled.end(),
+                             [](const FilledPart& f) { return !f.relationId.empty(); });
+}
+
+std::string TDocxBatch::copyPartName(size_t filled, int copy) const {
+    const std::string& name = m_template.m_others[m_filled[filled].part].name;
+    if (copy == 0)
+        return name;
+    return name.substr(0, name.size() - 4) + "-" + std::to_string(copy + 1) + ".xml";
+}
+
+std::string TDocxBatch::sectionProperties(int copy) const {
+    const auto& tokens = m_template.m_document.tokens;
+    std::string tail;
+    TDocxTemplate::appendFilled(tail, tokens, m_template.m_bodyEnd, tokens.size(), TPlaceholderValues(), 0,
+                                0);
+    std::string section = leadingSection(tail, m_template.m_prefix);
+    if (copy == 0)
+        return section;
+    // The header and footer references of the copy name its own parts.
+    for (const std::string kind : {"headerReference", "footerReference"}) {
+        const std::string open = "<" + m_template.m_prefix + ":" + kind;
+        for (size_t at = section.find(open); at != std::string::npos; at = section.find(open, at + 1)) {
+            const size_t gt = section.find('>', at);
+            const size_t id = section.find(":id=\"", at);
+            if (gt == std::string::npos || id == std::string::npos || id > gt)
+                continue;
+            const size_t valueStart = id + 5, valueEnd = section.find('"', valueStart);
+            const std::string value = section.substr(valueStart, valueEnd - valueStart);
+            for (const FilledPart& filled : m_filled)
+                if (!filled.relationId.empty() && filled.relationId == value) {
+                    section.replace(valueStart, value.size(), value + "c" + std::to_string(copy + 1));
+                    break;
+                }
+        }
+    }
+    return section;
+}
 
 void TDocxBatch::Append(const TPlaceholderValues& values) {
     const std::string& p = m_template.m_prefix;
-    if (m_count > 0 && m_pageBreaks)
+    const bool sections = m_sections;
+    if (m_count > 0 && m_pageBreaks && !sections)
         m_body +=
             "<" + p + ":p><" + p + ":r><" + p + ":br " + p + ":type=\"page\"/></" + p + ":r></" + p + ":p>";
+    const long long idOffset = m_template.m_idStride * m_count;
     TDocxTemplate::appendFilled(m_body, m_template.m_document.tokens, m_template.m_bodyBegin,
-                                m_template.m_bodyEnd, values, m_template.m_idStride * m_count, m_count);
+                                m_template.m_bodyEnd, values, idOffset, m_count);
+    m_copyEnds.push_back(m_body.size());
+    // Headers and footers: every copy's with page breaks, the first copy's without.
+    if (sections || m_count == 0) {
+        std::vector<std::string> parts;
+        for (const FilledPart& filled : m_filled) {
+            const auto& tokens = m_template.m_others[filled.part].tokens;
+            std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+            xml += "\n";
+            TDocxTemplate::appendFilled(xml, tokens, 0, tokens.size(), values, sections ? idOffset : 0,
+                                        m_count);
+            parts.push_back(std::move(xml));
+        }
+        m_parts.push_back(std::move(parts));
+    }
     ++m_count;
 }
 
 TDocxPackage TDocxBatch::Package() const {
     const auto& tokens = m_template.m_document.tokens;
+    const std::string& p = m_template.m_prefix;
     std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
     xml += "\n";
     const TPlaceholderValues none;
     TDocxTemplate::appendFilled(xml, tokens, 0, m_template.m_bodyBegin, none, 0, 0);
     xml.reserve(xml.size() + m_body.size() + 4096);
-    xml += m_body;
-    if (m_count == 0) // a body needs at least one paragraph
-        xml += "<" + m_template.m_prefix + ":p/>";
-    TDocxTemplate::appendFilled(xml, tokens, m_template.m_bodyEnd, tokens.size(), none, 0, 0);
+    std::string tail;
+    TDocxTemplate::appendFilled(tail, tokens, m_template.m_bodyEnd, tokens.size(), none, 0, 0);
+    const std::string lastSection = leadingSection(tail, p);
+    const bool sections = m_sections && m_count > 1;
+    if (sections) {
+        // Every copy but the last ends with a paragraph holding its section's properties; the
+        // body's own properties serve the last copy.
+        size_t from = 0;
+        for (int copy = 0; copy < m_count; ++copy) {
+            xml.append(m_body, from, m_copyEnds[static_cast<size_t>(copy)] - from);
+            from = m_copyEnds[static_cast<size_t>(copy)];
+            if (copy + 1 < m_count)
+                xml += "<" + p + ":p><" + p + ":pPr>" + sectionProperties(copy) + "</" + p + ":pPr></" + p +
+                       ":p>";
+        }
+        xml += sectionProperties(m_count - 1);
+        xml.append(tail, lastSection.size());
+    } else {
+        xml += m_body;
+        if (m_count == 0) // a body needs at least one paragraph
+            xml += "<" + p + ":p/>";
+        xml += tail;
+    }
     TDocxPackage package = m_template.m_package;
     package.ReplacePart(TDocxPackage::kDocument, std::move(xml));
+    if (m_parts.empty())
+        return package;
+    for (size_t j = 0; j < m_filled.size(); ++j)
+        package.ReplacePart(copyPartName(j, 0), m_parts[0][j]);
+    if (!sections)
+        return package;
+
+    std::string rels = package.ReadPart(kDocumentRels);
+    std::string types = package.ReadPart(TDocxPackage::kContentTypes);
+    std::string newRels, newTypes;
+    for (int copy = 1; copy < m_count; ++copy)
+        for (size_t j = 0; j < m_filled.size(); ++j) {
+            const FilledPart& filled = m_filled[j];
+            if (filled.relationId.empty())
+                continue;
+            const std::string original = m_template.m_others[filled.part].name;
+            const std::string name = copyPartName(j, copy);
+            package.ReplacePart(name, m_parts[static_cast<size_t>(copy)][j]);
+            // The part's own relationships (pictures of a header) are shared by its copies.
+            const size_t cut = original.rfind('/');
+            const std::string ownRels = original.substr(0, cut) + "/_rels" + original.substr(cut) + ".rels";
+            if (package.HasPart(ownRels))
+                package.ReplacePart(name.substr(0, cut) + "/_rels" + name.substr(cut) + ".rels",
+                                    package.ReadPart(ownRels));
+            newRels +=
+                "<Relationship Id=\"" + filled.relationId + "c" + std::to_string(copy + 1) + "\" Type=\"";
+            AppendXmlEscaped(newRels, filled.relationType);
+            newRels += "\" Target=\"" + name.substr(std::strlen("word/")) + "\"/>";
+            const bool header = original.starts_with("word/header");
+            newTypes += "<Override PartName=\"/" + name +
+                        "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." +
+                        (header ? "header" : "footer") + "+xml\"/>";
+        }
+    const size_t relsEnd = rels.rfind("</Relationships>");
+    const size_t typesEnd = types.rfind("</Types>");
+    if (relsEnd == std::string::npos || typesEnd == std::string::npos)
+        throw EDocx("Връзките на шаблона не могат да бъдат прочетени.");
+    rels.insert(relsEnd, newRels);
+    types.insert(typesEnd, newTypes);
+    package.ReplacePart(kDocumentRels, std::move(rels));
+    package.ReplacePart(TDocxPackage::kContentTypes, std::move(types));
     return package;
 }
 

@@ -75,7 +75,9 @@ private:
 };
 
 // One document holding a filled copy of a template per Append, optionally each on a new page.
-// Bookmark and drawing ids are renumbered per copy so they stay unique.
+// Bookmark and drawing ids are renumbered per copy so they stay unique. Headers and footers
+// with placeholders are filled per copy: with page breaks every copy is a section of its own
+// with its own header and footer parts; without, they are filled from the first copy.
 class TDocxBatch {
 public:
     TDocxBatch(const TDocxTemplate& source, bool pageBreaks);
@@ -85,10 +87,23 @@ public:
     void Save(const std::filesystem::path& path) const;
 
 private:
+    // A header or footer part with placeholders and the relationship that names it.
+    struct FilledPart {
+        size_t part;            // index in the template's headers and footers
+        std::string relationId; // its id in the document's relationships ("" when unreferenced)
+        std::string relationType;
+    };
+    std::string sectionProperties(int copy) const;
+    std::string copyPartName(size_t filled, int copy) const;
+
     const TDocxTemplate& m_template;
     bool m_pageBreaks;
+    bool m_sections = false; // a section per copy
     int m_count = 0;
     std::string m_body;
+    std::vector<FilledPart> m_filled;
+    std::vector<size_t> m_copyEnds;                // where each copy's body ends in m_body
+    std::vector<std::vector<std::string>> m_parts; // per copy, the filled parts of m_filled
 };
 
 // The text with its line breaks and tabs as run content of the main namespace prefix: each

@@ -161,6 +161,74 @@ TEST(DocxTemplate, BatchKeepsOneSectionAndUniqueIds) {
     }
 }
 
+// A template whose header says which copy it heads, referenced from the body's section.
+TDocxTemplate templateWithHeader() {
+    TDocxPackage package = TDocxPackage::CreateDocument();
+    package.ReplacePart(
+        TDocxPackage::kDocument,
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><w:body>)"
+        R"(<w:p><w:r><w:t>Тяло @N@</w:t></w:r></w:p>)"
+        R"(<w:sectPr><w:headerReference w:type="default" r:id="rId9"/><w:pgSz w:w="11906" w:h="16838"/>)"
+        R"(</w:sectPr></w:body></w:document>)");
+    package.ReplacePart("word/header1.xml",
+                        R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                        R"(<w:p><w:r><w:t>Глава @N@</w:t></w:r></w:p></w:hdr>)");
+    std::string rels = package.ReadPart("word/_rels/document.xml.rels");
+    rels.insert(rels.rfind("</Relationships>"),
+                R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                R"(relationships/header" Target="header1.xml"/>)");
+    package.ReplacePart("word/_rels/document.xml.rels", rels);
+    std::string types = package.ReadPart(TDocxPackage::kContentTypes);
+    types.insert(types.rfind("</Types>"),
+                 R"(<Override PartName="/word/header1.xml" ContentType="application/)"
+                 R"(vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)");
+    package.ReplacePart(TDocxPackage::kContentTypes, types);
+    return TDocxTemplate::FromPackage(std::move(package));
+}
+
+TEST(DocxTemplate, BatchFillsHeadersPerCopy) {
+    const TDocxTemplate t = templateWithHeader();
+    for (const bool breaks : {true, false}) {
+        SCOPED_TRACE(breaks ? "with page breaks" : "without");
+        TDocxBatch batch(t, breaks);
+        for (const char* n : {"първи", "втори", "трети"}) {
+            TPlaceholderValues values;
+            values.Add("n", n);
+            batch.Append(values);
+        }
+        const TDocxPackage package = batch.Package();
+        const pugi::xml_document doc = parsed(package);
+        EXPECT_EQ(package.ReadPart("word/header1.xml").find("@N@"), std::string::npos);
+        EXPECT_NE(package.ReadPart("word/header1.xml").find("Глава първи"), std::string::npos);
+        if (!breaks) {
+            // One flow of copies under the first copy's header.
+            EXPECT_EQ(doc.select_nodes("//w:sectPr").size(), 1u);
+            EXPECT_FALSE(package.HasPart("word/header1-2.xml"));
+            continue;
+        }
+        // A section per copy, each naming its own header part.
+        const pugi::xpath_node_set sections = doc.select_nodes("//w:sectPr");
+        ASSERT_EQ(sections.size(), 3u);
+        EXPECT_EQ(std::string(doc.select_node("//w:body").node().last_child().name()), "w:sectPr");
+        EXPECT_EQ(doc.select_nodes("//w:br[@w:type='page']").size(), 0u) << "the sections break the pages";
+        const std::string rels = package.ReadPart("word/_rels/document.xml.rels");
+        const std::string types = package.ReadPart(TDocxPackage::kContentTypes);
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"rId9", "word/header1.xml"}, {"rId9c2", "word/header1-2.xml"}, {"rId9c3", "word/header1-3.xml"}};
+        const char* const names[] = {"първи", "втори", "трети"};
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const auto& [id, part] = expected[i];
+            EXPECT_EQ(std::string(sections[i].node().child("w:headerReference").attribute("r:id").value()),
+                      id);
+            EXPECT_NE(rels.find("Id=\"" + id + "\""), std::string::npos) << rels;
+            EXPECT_NE(types.find("\"/" + part + "\""), std::string::npos) << types;
+            EXPECT_NE(package.ReadPart(part).find(std::string("Глава ") + names[i]), std::string::npos);
+        }
+    }
+}
+
 TEST(DocxTemplate, RefusesWhatIsNotAWordPackage) {
     TempFolder folder;
     const auto text = folder.path / "note.docx";
@@ -214,6 +282,29 @@ TEST(DocxTemplate, OfficeSuiteOpensTheFilledDocumentAndLegacyTemplatesAreConvert
     TDocxTemplate legacy = TDocxTemplate::Open(doc);
     std::filesystem::remove_all(doc.parent_path().parent_path());
     EXPECT_NE(legacy.Package().ReadPart(TDocxPackage::kDocument).find("РТ-42"), std::string::npos);
+}
+
+TEST(DocxTemplate, OfficeSuiteShowsEachCopysHeader) {
+    if (FindDocumentConverter().empty())
+        GTEST_SKIP() << "no office suite installed";
+    TempFolder folder;
+    const auto docx = folder.path / "batch.docx";
+    const TDocxTemplate t = templateWithHeader();
+    TDocxBatch batch(t, true);
+    for (const char* n : {"първи", "втори"}) {
+        TPlaceholderValues values;
+        values.Add("n", n);
+        batch.Append(values);
+    }
+    batch.Save(docx);
+    const auto pdf = ConvertDocument(docx, "pdf");
+    const std::string text = pdfText(pdf);
+    std::filesystem::remove_all(pdf.parent_path().parent_path());
+    const size_t first = text.find("Глава първи"), second = text.find("Глава втори");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    const size_t page = text.find('\f', first);
+    EXPECT_TRUE(page != std::string::npos && page < second) << "each header on its own page:\n" << text;
 }
 
 } // namespace
