@@ -717,7 +717,16 @@ bool TfrmRegFirms::write() {
                 t.TableParam("F_PARTIDA").SetValue(textValue(edPartida->text()));
                 t.TableParam("F_DN").SetValue(textValue(edDealerDN->text()));
                 t.TableParam("F_COURT").SetValue(textValue(edCourt->text()));
-                t.TableParam("F_RSDDATA").SetAsDate(FromQDate(dtpDelo->Date()));
+                // The case date belongs to the court registration: without one it stays empty
+                // instead of taking the date the form happened to show.
+                const bool registered =
+                    !(edCourt->text().trimmed().isEmpty() && edDelo->text().trimmed().isEmpty() &&
+                      edResh->text().trimmed().isEmpty() && edRegister->text().trimmed().isEmpty() &&
+                      edTom->text().trimmed().isEmpty() && edPartida->text().trimmed().isEmpty());
+                if (registered)
+                    t.TableParam("F_RSDDATA").SetAsDate(FromQDate(dtpDelo->Date()));
+                else
+                    t.TableParam("F_RSDDATA").Clear();
                 t.TableParam("F_ONLYPER").SetAsString("F");
                 if (mol.key > 0)
                     t.TableParam("F_MANAGERID").SetAsInteger(mol.key);

@@ -70,6 +70,7 @@ TEST_P(PartyWindows, AddsAFirmWithItsManagerAndEditsIt) {
     const std::string key = std::to_string(w.CurrentKey());
     EXPECT_EQ(text("select F_MANAGERID from FIRMS where F_ID = " + key), "20");
     EXPECT_EQ(text("select F_ONLYPER from FIRMS where F_ID = " + key), "F");
+    EXPECT_EQ(text("select F_RSDDATA from FIRMS where F_ID = " + key), "") << "no court data, no case date";
     EXPECT_EQ(
         text("select CK_TEXT from CITY_KL where CK_ID = (select F_CITY from FIRMS where F_ID = " + key + ")"),
         "Нов Град");
@@ -84,8 +85,11 @@ TEST_P(PartyWindows, AddsAFirmWithItsManagerAndEditsIt) {
 
     // Editing writes a changed row with history type 2.
     w.AddressEdit()->setText(QStringLiteral("ул. Нова 1"));
+    w.CaseEdit()->setText(QStringLiteral("1234/2019"));
+    w.CaseDate()->SetDate(QDate(2019, 5, 6));
     ASSERT_TRUE(w.Save());
     EXPECT_EQ(text("select F_ADDR_PLACE from FIRMS where F_ID = " + key), "ул. Нова 1");
+    EXPECT_NE(text("select F_RSDDATA from FIRMS where F_ID = " + key), "");
     EXPECT_EQ(texts("select HISTORY_TYPE from FIRMS_HIST where F_ID = " + key + " order by ID"),
               (Texts{"1", "2"}));
 
