@@ -220,7 +220,8 @@ void TfrmMain::buildMenu() {
     connect(addItem(mmSystem, "miChangePassword", QStringLiteral("Смяна на парола")), &QAction::triggered,
             this, [this] {
                 try {
-                    HybridLogin::ChangePassword(LoginInfo(), this);
+                    if (HybridLogin::ChangePassword(LoginInfo(), this))
+                        Prompt().Information(QStringLiteral("Паролата е сменена."));
                 } catch (const std::exception& e) {
                     Prompt().Error(QString::fromUtf8(e.what()));
                 }

@@ -9,7 +9,6 @@
 #include "shell/login/LoginFolder.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -57,7 +56,9 @@ template <typename Function> Function optionalExport(const DynamicLibrary& libra
 
 // ---- UTF-16 buffers of the user-management library ----
 
-std::u16string toUtf16(const std::string& utf8) { return QString::fromStdString(utf8).toStdU16String(); }
+std::u16string toUtf16(const std::string& utf8) {
+    return QString::fromStdString(utf8).toStdU16String();
+}
 
 std::string fromUtf16(const char16_t* text) {
     return QString::fromStdU16String(std::u16string(text)).toStdString();
@@ -65,7 +66,8 @@ std::string fromUtf16(const char16_t* text) {
 
 struct Buffer {
     std::vector<char16_t> data;
-    explicit Buffer(std::int32_t bytes) : data(static_cast<size_t>(std::max<std::int32_t>(bytes, 2)) / 2 + 1, 0) {}
+    explicit Buffer(std::int32_t bytes)
+        : data(static_cast<size_t>(std::max<std::int32_t>(bytes, 2)) / 2 + 1, 0) {}
     char16_t* get() { return data.data(); }
     std::string text() const { return fromUtf16(data.data()); }
 };
@@ -89,11 +91,15 @@ bool dialectName(std::int32_t number, TRDatabase& db) {
     return true;
 }
 
-std::string trimName(const std::string& s) { return TrimSet(s, kBlankChars); }
+std::string trimName(const std::string& s) {
+    return TrimSet(s, kBlankChars);
+}
 
 // ---- the older library's record ----
 
-std::string recordText(const auto& field) { return cp1251::toUtf8(field.view()); }
+std::string recordText(const auto& field) {
+    return cp1251::toUtf8(field.view());
+}
 
 void splitAddress(const std::string& address, TRDatabase& db) {
     auto parsed = SplitDatabaseAddress(address);
@@ -208,12 +214,24 @@ bool userManagementLogin(TRLoginInfo& info, bool useFixedAccount, QWidget* paren
     OstrelOutputs out(length);
     std::int32_t port = 0, dialect = 0, userId = 0;
     std::u16string code = toUtf16(info.ApplicationCode);
-    std::int32_t result = login(parent, code.c_str(), out.host.get(), out.database.get(), out.databaseText.get(),
-                                out.user.get(), out.password.get(), &port, &dialect, &userId, out.text4.get(),
-                                out.text5.get(), out.fullName.get(), out.loginName.get());
-    info.Database = TRDatabase{out.host.text(), port, out.database.text(), "", out.databaseText.text(), "",
-                               out.user.text(), out.password.text(), "", "", false, false};
-    info.User = TRUserInfo{userId, out.loginName.text(), out.fullName.text(), out.text4.text(), out.text5.text()};
+    std::int32_t result =
+        login(parent, code.c_str(), out.host.get(), out.database.get(), out.databaseText.get(),
+              out.user.get(), out.password.get(), &port, &dialect, &userId, out.text4.get(), out.text5.get(),
+              out.fullName.get(), out.loginName.get());
+    info.Database = TRDatabase{out.host.text(),
+                               port,
+                               out.database.text(),
+                               "",
+                               out.databaseText.text(),
+                               "",
+                               out.user.text(),
+                               out.password.text(),
+                               "",
+                               "",
+                               false,
+                               false};
+    info.User =
+        TRUserInfo{userId, out.loginName.text(), out.fullName.text(), out.text4.text(), out.text5.text()};
     info.LoggedIn = result == orOk;
     if (!info.LoggedIn)
         return false;
@@ -235,12 +253,23 @@ bool userManagementSilentLogin(TRLoginInfo& info, bool useFixedAccount, const st
     std::u16string code = toUtf16(info.ApplicationCode);
     std::u16string user16 = toUtf16(userName);
     std::u16string password16 = toUtf16(password);
-    std::int32_t result = hidden(folder.c_str(), code.c_str(), user16.c_str(), password16.c_str(), out.host.get(),
-                                 out.database.get(), out.databaseText.get(), out.user.get(), out.password.get(), &port,
-                                 &dialect, &userId, out.fullName.get(), out.loginName.get(), 0);
+    std::int32_t result =
+        hidden(folder.c_str(), code.c_str(), user16.c_str(), password16.c_str(), out.host.get(),
+               out.database.get(), out.databaseText.get(), out.user.get(), out.password.get(), &port,
+               &dialect, &userId, out.fullName.get(), out.loginName.get(), 0);
     std::fill(password16.begin(), password16.end(), u'\0');
-    info.Database = TRDatabase{out.host.text(), port, out.database.text(), "", out.databaseText.text(), "",
-                               out.user.text(), out.password.text(), "", "", false, false};
+    info.Database = TRDatabase{out.host.text(),
+                               port,
+                               out.database.text(),
+                               "",
+                               out.databaseText.text(),
+                               "",
+                               out.user.text(),
+                               out.password.text(),
+                               "",
+                               "",
+                               false,
+                               false};
     info.LoggedIn = result == orOk;
     if (!info.LoggedIn)
         return false;
@@ -251,7 +280,8 @@ bool userManagementSilentLogin(TRLoginInfo& info, bool useFixedAccount, const st
         return false;
     Buffer first(kOstrelInfoBufferBytes), middle(kOstrelInfoBufferBytes), last(kOstrelInfoBufferBytes),
         login(kOstrelInfoBufferBytes), role(kOstrelInfoBufferBytes), apps(kOstrelInfoBufferBytes);
-    userInfo(folder.c_str(), userId, first.get(), middle.get(), last.get(), login.get(), role.get(), apps.get());
+    userInfo(folder.c_str(), userId, first.get(), middle.get(), last.get(), login.get(), role.get(),
+             apps.get());
     std::string full = middle.text().empty() ? first.text() + " " + last.text()
                                              : first.text() + " " + middle.text() + " " + last.text();
     info.User = TRUserInfo{userId, userName, trimName(full), "", ""};
@@ -270,9 +300,15 @@ void prepare(TRLoginInfo& info, const std::string& applicationCode) {
 
 } // namespace
 
-void HybridLogin::SetProgramFolder(const std::string& folder) { g_programFolder = folder; }
-std::string HybridLogin::ProgramFolder() { return programFolder().string(); }
-const std::string& HybridLogin::LastError() { return g_lastError; }
+void HybridLogin::SetProgramFolder(const std::string& folder) {
+    g_programFolder = folder;
+}
+std::string HybridLogin::ProgramFolder() {
+    return programFolder().string();
+}
+const std::string& HybridLogin::LastError() {
+    return g_lastError;
+}
 
 std::string HybridLogin::ModuleName(const std::string& applicationCode) {
     if (applicationCode == kApplicationCode)
@@ -295,7 +331,8 @@ bool HybridLogin::Login(const std::string& applicationCode, const std::string&, 
 }
 
 bool HybridLogin::SilentLogin(const std::string& applicationCode, const std::string&, TRLoginInfo& info,
-                              bool useFixedAccount, const std::string& password, const std::string& userName) {
+                              bool useFixedAccount, const std::string& password,
+                              const std::string& userName) {
     prepare(info, applicationCode);
     switch (chooseBackEnd()) {
     case BackEnd::UserManagement:
@@ -308,7 +345,8 @@ bool HybridLogin::SilentLogin(const std::string& applicationCode, const std::str
     }
 }
 
-void HybridLogin::UseFixedAccount(const std::string& applicationCode, std::string& userName, std::string& password) {
+void HybridLogin::UseFixedAccount(const std::string& applicationCode, std::string& userName,
+                                  std::string& password) {
     auto account = TFixedAccounts::LoadFromLoginFolder().select(applicationCode, userName);
     if (!account)
         return;
@@ -316,24 +354,25 @@ void HybridLogin::UseFixedAccount(const std::string& applicationCode, std::strin
     password = account->password;
 }
 
-void HybridLogin::ChangePassword(const TRLoginInfo& info, QWidget* parent) {
+bool HybridLogin::ChangePassword(const TRLoginInfo& info, QWidget* parent) {
     if (!info.LoggedIn)
-        return;
+        return false;
     if (info.UserManagementBackEnd) {
         auto library = loadLibrary(kOstrelLibrary);
         if (auto change = optionalExport<TMrvPasswordChangeProc>(*library, "MrvPasswordChange"))
             change(parent, info.User.UserId);
-        return;
+        return false;
     }
     auto library = loadLibrary(kMrvLoginLibrary);
     auto change = optionalExport<TExternalChangePWDProc>(*library, "ExternalChangePWD");
     if (!change)
-        return;
+        return false;
     const TRDatabase& second = info.SecondDatabase;
-    std::string address = cp1251::fromUtf8(second.HostName + "/" + std::to_string(second.Port) + ":" + second.Database);
+    std::string address =
+        cp1251::fromUtf8(second.HostName + "/" + std::to_string(second.Port) + ":" + second.Database);
     std::string module = cp1251::fromUtf8(ModuleName(info.ApplicationCode));
     std::string login = cp1251::fromUtf8(info.User.LoginName);
-    change(parent, module.c_str(), address.c_str(), login.c_str(), "");
+    return change(parent, module.c_str(), address.c_str(), login.c_str(), "");
 }
 
 bool HybridLogin::MayUseApplication(const std::string& applicationCode, const TRLoginInfo& info) {
@@ -361,10 +400,12 @@ bool HybridLogin::ApplicationDatabase(const std::string& applicationCode, const 
         if (!count || !infoByUser || count(code.c_str(), info.User.UserId) <= 0)
             return false;
         Buffer host(kOstrelInfoBufferBytes), name(kOstrelInfoBufferBytes), text(kOstrelInfoBufferBytes),
-            user(kOstrelInfoBufferBytes), password(kOstrelInfoBufferBytes), dialectText(kOstrelInfoBufferBytes);
+            user(kOstrelInfoBufferBytes), password(kOstrelInfoBufferBytes),
+            dialectText(kOstrelInfoBufferBytes);
         std::int32_t dialect = 0, port = 0;
-        std::int32_t result = infoByUser(code.c_str(), 0, info.User.UserId, host.get(), name.get(), text.get(),
-                                         user.get(), password.get(), dialectText.get(), &dialect, &port);
+        std::int32_t result =
+            infoByUser(code.c_str(), 0, info.User.UserId, host.get(), name.get(), text.get(), user.get(),
+                       password.get(), dialectText.get(), &dialect, &port);
         if (result != orOk)
             return false;
         database.HostName = host.text();
@@ -397,7 +438,8 @@ bool HybridLogin::ApplicationDatabase(const std::string& applicationCode, const 
     std::vector<std::string> fields;
     for (size_t start = 0;;) {
         size_t semi = firstLine.find(';', start);
-        fields.push_back(firstLine.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+        fields.push_back(
+            firstLine.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
         if (semi == std::string::npos)
             break;
         start = semi + 1;

@@ -28,9 +28,12 @@ public:
     // LastError); a library that cannot be loaded raises ELoginLibrary.
     static bool Login(const std::string& applicationCode, const std::string& loginData, TRLoginInfo& info,
                       bool useFixedAccount, QWidget* parent = nullptr);
-    static bool SilentLogin(const std::string& applicationCode, const std::string& loginData, TRLoginInfo& info,
-                            bool useFixedAccount, const std::string& password, const std::string& userName);
-    static void ChangePassword(const TRLoginInfo& info, QWidget* parent = nullptr);
+    static bool SilentLogin(const std::string& applicationCode, const std::string& loginData,
+                            TRLoginInfo& info, bool useFixedAccount, const std::string& password,
+                            const std::string& userName);
+    // The login system's password change. True when it reports the password changed (the
+    // caller confirms it); the user-management back end reports nothing and confirms itself.
+    static bool ChangePassword(const TRLoginInfo& info, QWidget* parent = nullptr);
     static bool MayUseApplication(const std::string& applicationCode, const TRLoginInfo& info);
     static bool ApplicationDatabase(const std::string& applicationCode, const TRLoginInfo& info,
                                     bool useFixedAccount, TRDatabase& database);
@@ -38,7 +41,8 @@ public:
     static std::string ModuleName(const std::string& applicationCode);
     // Replaces the database account by one of the program's fixed accounts (from the login
     // folder's protected settings file).
-    static void UseFixedAccount(const std::string& applicationCode, std::string& userName, std::string& password);
+    static void UseFixedAccount(const std::string& applicationCode, std::string& userName,
+                                std::string& password);
 
     // The program folder the libraries are looked for in (default: the running program's).
     static void SetProgramFolder(const std::string& folder);

@@ -5,11 +5,12 @@
 
 #include "platform/login/BackendConfig.h"
 #include "platform/login/InteractiveLogin.h"
+#include "platform/login/LoginService.h"
 #include "shell/login/LoginExports.h"
 #include "shell/login/LoginFolder.h"
-#include "platform/login/LoginService.h"
 #include "shell/login/LoginText.h"
 
+#include <QMessageBox>
 #include <QWidget>
 #include <initializer_list>
 #include <type_traits>
@@ -230,7 +231,9 @@ VENDARIA_LOGIN_EXPORT std::int32_t GetUserInfoByUserId(const char16_t*, std::int
 VENDARIA_LOGIN_EXPORT void MrvPasswordChange(void* parent, std::int32_t userId) {
     Guard(true, parent, [&] {
         TLoginService service(LoginFolder(LibraryFolder()));
-        RunPasswordChangeDialog(static_cast<QWidget*>(parent), service, userId);
+        if (RunPasswordChangeDialog(static_cast<QWidget*>(parent), service, userId))
+            QMessageBox::information(static_cast<QWidget*>(parent), QStringLiteral("Смяна на парола"),
+                                     QStringLiteral("Паролата е сменена."));
         return std::int32_t{orOk};
     });
 }

@@ -4,9 +4,9 @@
 
 #include "LoginTestFolder.h"
 #include "foundation/Cp1251.h"
+#include "platform/login/LoginService.h"
 #include "shell/login/LoginExports.h"
 #include "shell/login/LoginFolder.h"
-#include "platform/login/LoginService.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
@@ -498,13 +499,24 @@ TEST_F(LoginLibraries, OstrelInteractiveLoginGivesUpAfterTheAttempts) {
 
 TEST_F(LoginLibraries, PasswordChangeThroughBothLibraries) {
     privateFolder();
-    WhenDialogOpens([](QWidget* dialog) {
+    bool confirmed = false;
+    WhenDialogOpens([&confirmed](QWidget* dialog) {
         Type(dialog, "edOldPassword", kOperator.password);
         Type(dialog, "edNewPassword", "новата-1");
         Type(dialog, "edRepeatPassword", "новата-1");
         Press(dialog, "btnOK");
+        // The user-management system confirms the change itself.
+        WhenDialogOpens([&confirmed](QWidget* box) {
+            const auto labels = box->findChildren<QLabel*>();
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+                return l->text() == QStringLiteral("Паролата е сменена.");
+            }));
+            confirmed = true;
+            qobject_cast<QDialog*>(box)->accept();
+        });
     });
     m_ostrel.get<TMrvPasswordChangeProc>("MrvPasswordChange")(nullptr, kOperator.id);
+    EXPECT_TRUE(confirmed) << "no confirmation after the change";
     EXPECT_EQ(OstrelHiddenLogin(m_ostrel, "AVENDARIA", kOperator.login, "новата-1").result, orOk);
     testing::internal::CaptureStderr();
     EXPECT_EQ(OstrelHiddenLogin(m_ostrel, "AVENDARIA", kOperator.login, kOperator.password).result,
