@@ -60,6 +60,8 @@ void ReadSystemSection(TLocalSettings& settings, const std::filesystem::path& fi
     settings.BaseColor = static_cast<int>(ini.ReadInteger(kSystem, "BaseColor", -1));
     settings.PopUpDelay = static_cast<int>(ini.ReadInteger(kSystem, "PopUpDelay", 0));
     settings.DocumentsFolder = ini.ReadString(kSystem, "DocumentsFolder", "");
+    settings.PersonRegisterPlugin = ini.ReadString(kSystem, "PersonRegisterPlugin", "");
+    settings.CashDeskLibrary = ini.ReadString(kSystem, "CashDeskLibrary", "");
 }
 
 void WriteBaseColor(int colour) {
@@ -72,6 +74,18 @@ void WritePopUpDelay(int seconds) {
     TIniFile ini(SettingsFileName());
     ini.WriteInteger(kSystem, "PopUpDelay", seconds);
     LocalSettings().PopUpDelay = seconds;
+}
+
+void WritePersonRegisterPlugin(const std::string& path) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteString(kSystem, "PersonRegisterPlugin", path);
+    LocalSettings().PersonRegisterPlugin = path;
+}
+
+void WriteCashDeskLibrary(const std::string& path) {
+    TIniFile ini(SettingsFileName());
+    ini.WriteString(kSystem, "CashDeskLibrary", path);
+    LocalSettings().CashDeskLibrary = path;
 }
 
 } // namespace vendaria

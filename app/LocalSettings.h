@@ -13,6 +13,10 @@ struct TLocalSettings {
     int PopUpDelay = 0; // seconds
     // Where filled documents are kept ("DocumentsFolder"); empty: the user's documents folder.
     std::string DocumentsFolder;
+    // The population-register plugin ("PersonRegisterPlugin") and the cash-desk library
+    // ("CashDeskLibrary") of this workstation; empty: none, and the library's default place.
+    std::string PersonRegisterPlugin;
+    std::string CashDeskLibrary;
 };
 
 // The program-wide record.
@@ -27,9 +31,12 @@ void SetSettingsFileName(const std::filesystem::path& file);
 // "AnimatedLogo": true when the key is missing.
 bool ReadAnimatedLogo();
 void WriteAnimatedLogo(bool animated);
-// Reads BaseColor, PopUpDelay and DocumentsFolder of section "System" into the record.
+// Reads BaseColor, PopUpDelay, DocumentsFolder, PersonRegisterPlugin and CashDeskLibrary of
+// section "System" into the record.
 void ReadSystemSection(TLocalSettings& settings, const std::filesystem::path& file);
 void WriteBaseColor(int colour);
 void WritePopUpDelay(int seconds);
+void WritePersonRegisterPlugin(const std::string& path);
+void WriteCashDeskLibrary(const std::string& path);
 
 } // namespace vendaria

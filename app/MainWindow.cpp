@@ -5,6 +5,10 @@
 #include "app/LocalSettings.h"
 #include "app/ProductVersion.h"
 #include "app/SplashWindow.h"
+#include "app/TSettingsForm.h"
+#include "app/TfrmDefaults.h"
+#include "app/TSettingsForm.h"
+#include "app/TfrmDefaults.h"
 #include "controls/Prompt.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
@@ -163,7 +167,8 @@ void TfrmMain::buildMenu() {
     withLists(addItem(mmNom, "mmClearDuplicated", QStringLiteral("Изчистване на дублирани записи")),
               [this] { OpenClearDuplicatesWindow(this); });
     mmNom->addSeparator();
-    notYet(addItem(mmNom, "mmDefaults", QStringLiteral("Подразбиращи се стойности")));
+    withLists(addItem(mmNom, "mmDefaults", QStringLiteral("Подразбиращи се стойности")),
+              [this] { OpenDefaultsWindow(this); });
 
     QMenu* registers = mmSystem->addMenu(QStringLiteral("Регистри"));
     registers->setObjectName(QStringLiteral("miNomenclature"));
@@ -195,8 +200,9 @@ void TfrmMain::buildMenu() {
     mmSystem->addSeparator();
     withLists(addItem(mmSystem, "mmBlanks", QStringLiteral("Бланки - редакция")),
               [this] { OpenBlanksWindow(this); });
-    notYet(addItem(mmSystem, "miSettings", QStringLiteral("Основни настройки"),
-                   QStringLiteral("Основни настройки")));
+    connect(addItem(mmSystem, "miSettings", QStringLiteral("Основни настройки"),
+                    QStringLiteral("Основни настройки")),
+            &QAction::triggered, this, [this] { OpenSettingsWindow(this); });
     QMenu* colours = mmSystem->addMenu(QStringLiteral("Цветове"));
     colours->setObjectName(QStringLiteral("mmColor"));
     connect(addItem(colours, "mmColorChoose", QStringLiteral("Избор на цвят")), &QAction::triggered, this,

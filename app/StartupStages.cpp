@@ -14,6 +14,7 @@
 #include "documents/permits/Permits.h"
 #include "foundation/Exception.h"
 #include "registers/CodeLists.h"
+#include "registers/parties/PersonInfo.h"
 #include "search/blanks/DocumentFiles.h"
 #include "search/export/SaveRepViews.h"
 #include "shell/ActionLog.h"
@@ -69,6 +70,8 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
     sequence.Add({stage::Connection, QStringLiteral("...свързване с базата..."), [env] {
                       ReadSystemSection(LocalSettings(), env.SettingsFile);
                       SetKeptDocumentFolder(LocalSettings().DocumentsFolder);
+                      if (!LocalSettings().PersonRegisterPlugin.empty())
+                          SetPersonInfoPlugin(LocalSettings().PersonRegisterPlugin);
                       const TRLoginInfo& login = LoginInfo();
                       SetAccessLevel(AccessLevelFromUserName(login.Database.UserName));
                       SetAccessLevelSource([] { return AccessLevel(); });

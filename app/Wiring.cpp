@@ -55,7 +55,11 @@ void InstallWindowHooks() {
 void InstallCashDeskHooks() {
     static THybridCashDeskAccess access;
     TCashDeskHooks& hooks = CashDeskHooks();
-    hooks.Connect = [] { ConnectCashDesk(access); };
+    hooks.Connect = [] {
+        TCashDeskLinkOptions options;
+        options.LibraryPath = LocalSettings().CashDeskLibrary;
+        ConnectCashDesk(access, options);
+    };
     hooks.Disconnect = [] { DisconnectCashDesk(); };
     hooks.IsOpen = [] { return CashDesk() != nullptr; };
 }

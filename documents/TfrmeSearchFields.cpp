@@ -2,13 +2,13 @@
 
 #include "controls/DBHintGrid.h"
 #include "controls/MemDataModel.h"
+#include "controls/Prompt.h"
 #include "controls/QtText.h"
-#include "data/SimpleManager.h"
 #include "data/SimpleMemData.h"
-#include "data/SimpleParam.h"
-#include "data/SimpleQuery.h"
+#include "documents/TfrmSearchTemplates.h"
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
+#include "search/SearchTune.h"
 #include "shell/UserSetting.h"
 
 #include <QCheckBox>
@@ -38,6 +38,10 @@ std::string trim(std::string_view text) {
 
 void TfrmeSearchFields::SetCatalogueSource(TCatalogueSource source) {
     catalogueSource() = std::move(source);
+}
+
+std::vector<std::string> TfrmeSearchFields::CatalogueLines(int documentType) {
+    return catalogueSource() ? catalogueSource()(documentType) : std::vector<std::string>{};
 }
 
 int TfrmeSearchFields::CatalogueType(int registerCode) {
@@ -89,12 +93,30 @@ TfrmeSearchFields::TfrmeSearchFields(QWidget* parent) : QWidget(parent) {
     cbTitle->setObjectName(QStringLiteral("cbTitle"));
     btnEditFields = new QPushButton(QStringLiteral("Редакция"));
     btnEditFields->setObjectName(QStringLiteral("btnEditFields"));
-    // The column-set editor comes with the search templates.
-    btnEditFields->setEnabled(false);
+    btnEditFields->setToolTip(QStringLiteral("Настройка на комплектите от полета"));
     row->addWidget(chkTitle);
     row->addWidget(cbTitle, 1);
     row->addWidget(btnEditFields);
     connect(chkTitle, &QCheckBox::toggled, cbTitle, &QWidget::setEnabled);
+    connect(btnEditFields, &QPushButton::clicked, this, [this] { editSets(); });
+}
+
+void TfrmeSearchFields::editSets() {
+    const QString chosen = cbTitle->currentText();
+    const bool used = chkTitle->isChecked();
+    try {
+        {
+            TfrmSearchTemplates editor(m_registerCode, m_userId, window());
+            editor.exec();
+        }
+        Setup(m_registerCode, m_userId);
+        const int again = cbTitle->findText(chosen);
+        if (again >= 0)
+            cbTitle->setCurrentIndex(again);
+        chkTitle->setChecked(used && cbTitle->count() > 0);
+    } catch (const std::exception& e) {
+        Prompt().Error(ToQString(e.what()));
+    }
 }
 
 void TfrmeSearchFields::Setup(int registerCode, int userId) {
@@ -102,19 +124,9 @@ void TfrmeSearchFields::Setup(int registerCode, int userId) {
     m_userId = userId;
     cbTitle->clear();
     m_lists.clear();
-    TSimpleQuery& q = SharedManager()->NewQuery();
-    {
-        TSimpleRelease release(q);
-        q.Params().ParamByName("REG").SetAsInteger(registerCode);
-        q.Params().ParamByName("USR").SetAsInteger(userId);
-        q.Execute(
-            "select SEARCHTUNE_TITLE, SEARCHTUNE_BLOB from SEARCHTUNE where (SEARCHTUNE_REG = :REG) and "
-            "(SEARCHTUNE_USER = :USR) order by SEARCHTUNE_TITLE",
-            true);
-        for (; !q.Eof(); q.Next()) {
-            cbTitle->addItem(ToQString(q.Fields(0).AsString()));
-            m_lists.push_back(q.Fields(1).AsString());
-        }
+    for (const TColumnSet& set : TSearchTune::List(registerCode, userId)) {
+        cbTitle->addItem(ToQString(set.title));
+        m_lists.push_back(set.columns);
     }
     if (cbTitle->count() > 0)
         cbTitle->setCurrentIndex(0);

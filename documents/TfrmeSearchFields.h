@@ -33,6 +33,8 @@ public:
     // lines and "@FIELD@ - caption" lines). Empty until the catalogue is installed.
     using TCatalogueSource = std::function<std::vector<std::string>(int documentType)>;
     static void SetCatalogueSource(TCatalogueSource source);
+    // The catalogue lines of a document type (none while no catalogue is installed).
+    static std::vector<std::string> CatalogueLines(int documentType);
     // The catalogue document type of a register code (4 -> 1, 5 -> 3, 6 -> 0, 7 -> 2, 8 -> 5,
     // 13 -> 6); raises "Не разпознат регистър за бланки." for another code.
     static int CatalogueType(int registerCode);
@@ -57,6 +59,9 @@ public:
     QPushButton* btnEditFields;
 
 private:
+    // The column-set editor; the sets are read again when it closes.
+    void editSets();
+
     int m_registerCode = 0;
     int m_userId = 0;
     std::vector<std::string> m_lists; // the column list of each item of cbTitle
