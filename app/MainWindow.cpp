@@ -3,10 +3,9 @@
 #include "app/BaseColor.h"
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
+#include "app/Overview.h"
 #include "app/ProductVersion.h"
 #include "app/SplashWindow.h"
-#include "app/TSettingsForm.h"
-#include "app/TfrmDefaults.h"
 #include "app/TSettingsForm.h"
 #include "app/TfrmDefaults.h"
 #include "controls/Prompt.h"
@@ -66,6 +65,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     bRegistration = addButton("bRegistration", QStringLiteral("РЕГИСТРАЦИИ"));
     bCategorize = addButton("bCategorize", QStringLiteral("КАТЕГОРИЗАЦИЯ"));
     btnTaxi = addButton("btnTaxi", QStringLiteral("ТАКСИТА"));
+    bOverview = addButton("bOverview", QStringLiteral("ПРЕГЛЕД"));
+    bOverview->setToolTip(QStringLiteral("Изтичащи документи, просрочени плащания и графики"));
     bQuit = addButton("bQuit", QStringLiteral("ИЗХОД"));
     // The register windows come with their registers; until then their buttons say so.
     for (QPushButton* b : {bNotice, bTermPerm, bRegistration, bCategorize}) {
@@ -104,9 +105,11 @@ TfrmMain::TfrmMain(QWidget* parent)
             Prompt().Error(QString::fromStdString(e.what()));
         }
     });
+    connect(bOverview, &QPushButton::clicked, this, [this] { OpenOverview(this); });
     bQuit->setEnabled(true);
     connect(bQuit, &QPushButton::clicked, this, &QWidget::close);
-    for (QPushButton* b : {bNotice, bLicence, bTermPerm, bRegistration, bCategorize, btnTaxi, bQuit})
+    for (QPushButton* b :
+         {bNotice, bLicence, bTermPerm, bRegistration, bCategorize, btnTaxi, bOverview, bQuit})
         layout->addWidget(b, 1);
     buildMenu();
     resize(205, 381);
@@ -139,6 +142,9 @@ QAction* TfrmMain::Item(const QString& name) const {
 
 void TfrmMain::buildMenu() {
     mmSystem = mmTrade->addMenu(QStringLiteral("Системни"));
+    connect(addItem(mmSystem, "miOverview", QStringLiteral("Преглед"),
+                    QStringLiteral("Изтичащи документи, просрочени плащания и графики")),
+            &QAction::triggered, this, [this] { OpenOverview(this); });
     mmSystem->setObjectName(QStringLiteral("mmSystem"));
     mmSystem->setToolTipsVisible(true);
     const auto notYet = [](QAction* a) {

@@ -23,6 +23,7 @@ public:
     QPushButton* bRegistration;
     QPushButton* bCategorize;
     QPushButton* btnTaxi;
+    QPushButton* bOverview;
     QPushButton* bQuit;
     QMenuBar* mmTrade;
     QMenu* mmSystem;
