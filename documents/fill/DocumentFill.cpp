@@ -2,6 +2,7 @@
 
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/WaitCursor.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleMemData.h"
 #include "data/SimpleQuery.h"
@@ -23,11 +24,6 @@ namespace {
 
 const char* const kNoTemplate = "Няма избран шаблон!";
 const char* const kNoData = "Възникнала е грешка при попълване на заявката за шаблон!";
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool blank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;

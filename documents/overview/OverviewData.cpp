@@ -142,31 +142,39 @@ void TOverviewData::EndedNotRenewed(Date today, int days, TSimpleMemData& into) 
 }
 
 void TOverviewData::Overdue(Date today, TSimpleMemData& into) const {
-    std::string types, source = "case p.P_TYPE", name = "case p.P_TYPE", number = "case p.P_TYPE";
+    // Each register's document joined on its own payment type; the number is the one found.
+    std::string types, source = "case p.P_TYPE", name = "case p.P_TYPE", number, joins;
     TCondition statement;
     for (size_t i = 0; i < m_sources.size(); ++i) {
         const TDocumentDescription& k = m_sources[i].kind;
         if (k.payType <= 0)
             continue;
-        const std::string t = std::to_string(k.payType), index = std::to_string(i);
+        const std::string t = std::to_string(k.payType), index = std::to_string(i), alias = "d" + index;
         types += (types.empty() ? "" : ", ") + t;
         source += " when " + t + " then " + index;
         name += " when " + t + " then cast(:REG" + index + " as varchar(80))";
-        if (!k.numberColumn.empty())
-            number += " when " + t + " then (select " + k.numberColumn + " from " + k.table + " where " +
-                      k.keyColumn + " = p.P_ID)";
+        if (!k.numberColumn.empty()) {
+            joins += " left join " + k.table + " " + alias + " on (p.P_TYPE = " + t + ") and (" + alias +
+                     "." + k.keyColumn + " = p.P_ID)";
+            number += (number.empty() ? "" : ", ") + alias + "." + k.numberColumn;
+        }
         statement.params.emplace_back("REG" + index, m_sources[i].caption);
     }
     if (types.empty()) {
         into.ClearFields();
         return;
     }
+    if (number.empty())
+        number = "cast(null as varchar(50))";
+    else if (number.find(',') != std::string::npos)
+        number = "coalesce(" + number + ")";
     statement.text =
         "select " + source + " end SRC, p.P_TYPE, p.P_ID DOC_KEY, p.P_NUM, " + name + " end REG_NAME, " +
-        (number == "case p.P_TYPE" ? std::string("cast(null as varchar(50))") : number + " end") +
-        " DOC_NUMBER, f.F_NAME HOLDER, p.P_INFO FEE, p.P_TODATE DUE, p.P_VAL AMOUNT "
-        "from PAYMENT p left join FIRMS f on f.F_ID = p.P_FIRMID "
-        "where (p.P_TOID <> 0) and (p.P_FLAGS like :LIVE) and (p.P_INVOICEDATE is null) "
+        number +
+        " DOC_NUMBER, f.F_NAME HOLDER, cast(p.P_INFO as varchar(240)) FEE, p.P_TODATE DUE, p.P_VAL AMOUNT "
+        "from PAYMENT p left join FIRMS f on f.F_ID = p.P_FIRMID" +
+        joins +
+        " where (p.P_TOID <> 0) and (p.P_FLAGS like :LIVE) and (p.P_INVOICEDATE is null) "
         "and (p.P_TODATE < :TODAY) and (p.P_TYPE in (" +
         types + ")) order by p.P_TODATE, p.P_TYPE, p.P_ID";
     statement.params.emplace_back("LIVE", "__0%");

@@ -4,6 +4,7 @@
 #include "controls/MemDataModel.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/WaitCursor.h"
 #include "data/SimpleMemData.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
@@ -189,6 +190,12 @@ TfrmOverview::TfrmOverview(std::vector<TOverviewRegister> registers, QWidget* pa
     for (TDBHintGrid* grid : {grdEnding, grdEnded, grdOverdue})
         connect(grid, &QAbstractItemView::doubleClicked, this, guarded([this] { OpenCurrent(); }));
     connect(pcOverview, &QTabWidget::currentChanged, this, [this](int page) {
+        try {
+            WaitCursor wait;
+            loadPage(page);
+        } catch (const std::exception& e) {
+            Prompt().Error(ToQString(e.what()));
+        }
         const bool list = page < 3;
         btnOpen->setEnabled(list);
         btnExport->setEnabled(list);
@@ -211,28 +218,47 @@ Date TfrmOverview::today() const {
 }
 
 void TfrmOverview::Refresh() {
-    fillEnding();
-    grdEnded->SetDataSet(nullptr);
-    m_data.EndedNotRenewed(today(), 30, *m_ended);
-    showColumns(grdEnded, m_ended.get(),
-                {{"REG_NAME", "Регистър"},
-                 {"WHAT", "Документ"},
-                 {"DOC_NUMBER", "Номер"},
-                 {"DOC_END", "Изтекъл на"},
-                 {"HOLDER", "Притежател"},
-                 {"SITE", "Обект"}});
-    grdOverdue->SetDataSet(nullptr);
-    m_data.Overdue(today(), *m_overdue);
-    showColumns(grdOverdue, m_overdue.get(),
-                {{"REG_NAME", "Регистър"},
-                 {"DOC_NUMBER", "Документ №"},
-                 {"P_NUM", "Заявка №"},
-                 {"HOLDER", "Длъжник"},
-                 {"FEE", "Такса"},
-                 {"DUE", "Падеж"},
-                 {"AMOUNT", "Сума"}});
-    fillOverdueSums();
-    fillCharts();
+    // The shown page is read now, the others when they are first shown.
+    m_stale = {true, true, true, true};
+    loadPage(pcOverview->currentIndex());
+}
+
+void TfrmOverview::loadPage(int page) {
+    if (page < 0 || page >= static_cast<int>(m_stale.size()) || !m_stale[static_cast<size_t>(page)])
+        return;
+    m_stale[static_cast<size_t>(page)] = false;
+    switch (page) {
+    case 0:
+        fillEnding();
+        break;
+    case 1:
+        grdEnded->SetDataSet(nullptr);
+        m_data.EndedNotRenewed(today(), 30, *m_ended);
+        showColumns(grdEnded, m_ended.get(),
+                    {{"REG_NAME", "Регистър"},
+                     {"WHAT", "Документ"},
+                     {"DOC_NUMBER", "Номер"},
+                     {"DOC_END", "Изтекъл на"},
+                     {"HOLDER", "Притежател"},
+                     {"SITE", "Обект"}});
+        break;
+    case 2:
+        grdOverdue->SetDataSet(nullptr);
+        m_data.Overdue(today(), *m_overdue);
+        showColumns(grdOverdue, m_overdue.get(),
+                    {{"REG_NAME", "Регистър"},
+                     {"DOC_NUMBER", "Документ №"},
+                     {"P_NUM", "Заявка №"},
+                     {"HOLDER", "Длъжник"},
+                     {"FEE", "Такса"},
+                     {"DUE", "Падеж"},
+                     {"AMOUNT", "Сума"}});
+        fillOverdueSums();
+        break;
+    default:
+        fillCharts();
+        break;
+    }
 }
 
 void TfrmOverview::fillEnding() {

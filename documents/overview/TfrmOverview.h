@@ -10,6 +10,7 @@
 #include "documents/overview/OverviewData.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     TfrmOverview(std::vector<TOverviewRegister> registers, QWidget* parent = nullptr);
     ~TfrmOverview() override;
 
-    // Reads every list and chart again.
+    // Reads the shown page again; the others are read again when next shown.
     void Refresh();
     // Opens the document of the current row of the shown list in its register window.
     void OpenCurrent();
@@ -70,6 +71,7 @@ public:
 
 private:
     Date today() const;
+    void loadPage(int page);
     TDBHintGrid* shownGrid() const;
     void fillEnding();
     void fillOverdueSums();
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<TSimpleMemData> m_ending;
     std::unique_ptr<TSimpleMemData> m_ended;
     std::unique_ptr<TSimpleMemData> m_overdue;
+    std::array<bool, 4> m_stale{true, true, true, true}; // pages not read since the last refresh
 };
 
 } // namespace vendaria

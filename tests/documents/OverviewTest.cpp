@@ -169,7 +169,10 @@ TEST_P(Overview, WindowSumsLetterAndCharts) {
     EXPECT_EQ(w.Ending().RecordCount(), 3);
     w.cbDays->setCurrentIndex(2);
     EXPECT_EQ(w.Ending().RecordCount(), 5);
+    EXPECT_EQ(w.Ended().RecordCount(), 0) << "read when its page is first shown";
+    w.pcOverview->setCurrentIndex(1);
     EXPECT_EQ(w.Ended().RecordCount(), 2);
+    w.pcOverview->setCurrentIndex(2);
     // Sums per register and month of the due day, with totals.
     QTableWidget* sums = w.tblOverdueSums;
     ASSERT_EQ(sums->rowCount(), 3);
@@ -198,7 +201,6 @@ TEST_P(Overview, WindowSumsLetterAndCharts) {
         letterRows = rows.RecordCount();
         return true;
     };
-    w.pcOverview->setCurrentIndex(2);
     w.grdOverdue->selectRow(0);
     w.grdOverdue->selectionModel()->select(w.grdOverdue->model()->index(2, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -219,6 +221,7 @@ TEST_P(Overview, WindowSumsLetterAndCharts) {
 
     QTemporaryDir folder;
     const QString png = folder.filePath(QStringLiteral("ending.png"));
+    w.pcOverview->setCurrentIndex(3);
     EXPECT_TRUE(w.SaveChart(w.chEnding, png));
     EXPECT_GT(QFileInfo(png).size(), 1000);
 }
