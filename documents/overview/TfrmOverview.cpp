@@ -348,12 +348,14 @@ void TfrmOverview::fillCharts() {
         auto* axisX = new QBarCategoryAxis;
         for (const auto& m : months)
             axisX->append(monthTitle(m));
+        axisX->setLabelsAngle(-90);
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
         auto* axisY = new QValueAxis;
         axisY->setLabelFormat(QStringLiteral("%d"));
         chart->addAxis(axisY, Qt::AlignLeft);
         series->attachAxis(axisY);
+        axisY->applyNiceNumbers();
         chart->legend()->setAlignment(Qt::AlignBottom);
         QChart* old = chEnding->chart();
         chEnding->setChart(chart);
@@ -378,12 +380,14 @@ void TfrmOverview::fillCharts() {
         auto* axisX = new QBarCategoryAxis;
         for (const auto& m : months)
             axisX->append(monthTitle(m));
+        axisX->setLabelsAngle(-90);
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
         auto* axisY = new QValueAxis;
         axisY->setLabelFormat(QStringLiteral("%.0f"));
         chart->addAxis(axisY, Qt::AlignLeft);
         series->attachAxis(axisY);
+        axisY->applyNiceNumbers();
         chart->legend()->setAlignment(Qt::AlignBottom);
         QChart* old = chFees->chart();
         chFees->setChart(chart);
