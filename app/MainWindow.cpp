@@ -13,6 +13,7 @@
 #include "documents/RegisterOpener.h"
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
+#include "documents/registration/Registration.h"
 #include "documents/taxi/Taxi.h"
 #include "documents/termperm/TermPerm.h"
 #include "registers/CodeLists.h"
@@ -101,6 +102,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(bTermPerm, &QPushButton::clicked, this, [this] {
         try {
             OpenRegister(TermPermDescription(), this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    bRegistration->setEnabled(true);
+    bRegistration->setToolTip({});
+    connect(bRegistration, &QPushButton::clicked, this, [this] {
+        try {
+            OpenRegistrations(this);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }

@@ -3,6 +3,7 @@
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "documents/permits/Permits.h"
+#include "documents/registration/Registration.h"
 #include "documents/taxi/Taxi.h"
 #include "documents/termperm/TermPerm.h"
 #include "shell/UserRights.h"
@@ -26,6 +27,8 @@ std::vector<TOverviewRegister> OverviewRegisters() {
         {PermitsDescription(), {{"L_DATAEND", "Разрешително"}}},
         {TermPermDescription(), {{"TP_DTSTOP", "Временно разрешение"}}},
         {TaxiDescription(), {{"TAXI_DATESTOP", "Разрешение за такси"}}},
+        // Registrations end only by termination: their fees are shown, no term.
+        {RegistrationDescription(), {}},
     };
     std::vector<TOverviewRegister> allowed;
     for (TOverviewRegister& r : all)

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 
 namespace vendaria {
 
@@ -66,6 +67,36 @@ TDateRangeCriterion AddDateRangeCriterion(QGridLayout* grid, int row, const QStr
     line->addWidget(c.to);
     AddCriterionRow(grid, row, caption, box);
     ConnectDateRange(c.combo, c.from, c.to);
+    return c;
+}
+
+TCondition TNumberRangeCriterion::Condition(const std::string& column, TParamNamer& names) const {
+    TCondition c =
+        MakeNumberCondition(combo->currentIndex(), low->value(), high->value(), column, column, names);
+    if (!c.text.empty())
+        c.text = " and " + c.text;
+    return c;
+}
+
+TNumberRangeCriterion AddNumberRangeCriterion(QGridLayout* grid, int row, const QString& caption,
+                                              const char* objectName) {
+    TNumberRangeCriterion c;
+    auto* box = new QWidget;
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    c.combo = new QComboBox;
+    c.combo->setObjectName(QString::fromLatin1(objectName));
+    c.low = new QSpinBox;
+    c.high = new QSpinBox;
+    c.low->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("From"));
+    c.high->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("To"));
+    for (QSpinBox* bound : {c.low, c.high})
+        bound->setRange(0, 1000000);
+    line->addWidget(c.combo, 1);
+    line->addWidget(c.low);
+    line->addWidget(c.high);
+    AddCriterionRow(grid, row, caption, box);
+    ConnectNumberRange(c.combo, c.low, c.high);
     return c;
 }
 

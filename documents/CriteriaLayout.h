@@ -9,6 +9,7 @@
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
+class QSpinBox;
 class QWidget;
 
 namespace vendaria {
@@ -45,5 +46,20 @@ struct TDateRangeCriterion {
 // Adds "caption" and the range (the combo named objectName, the dates objectName + "From"/"To").
 TDateRangeCriterion AddDateRangeCriterion(QGridLayout* grid, int row, const QString& caption,
                                           const char* objectName);
+
+// A number-range criterion: the range combo ("Между", ...) and the two whole-number bounds,
+// connected.
+struct TNumberRangeCriterion {
+    QComboBox* combo = nullptr;
+    QSpinBox* low = nullptr;
+    QSpinBox* high = nullptr;
+
+    // " and (...)" on the column (bound values), empty for "---Всички---".
+    TCondition Condition(const std::string& column, TParamNamer& names) const;
+};
+// Adds "caption" and the range (the combo named objectName, the bounds objectName +
+// "From"/"To", 0 to a million).
+TNumberRangeCriterion AddNumberRangeCriterion(QGridLayout* grid, int row, const QString& caption,
+                                              const char* objectName);
 
 } // namespace vendaria

@@ -86,12 +86,17 @@ TfrmeDocumentBase::TfrmeDocumentBase(TDocumentDescription kind, TDocumentFrameTe
     lCeased->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     bCease = button(QStringLiteral("Прекратяване"), "bCease");
     bbErase = button(QStringLiteral("Изтриване"), "bbErase");
-    AddRow(m_headGrid, 0, 0, QStringLiteral("№"), edNumber);
+    AddRow(m_headGrid, 0, 0, m_texts.numberCaption, edNumber);
     if (!k.typeList.empty())
-        AddRow(m_headGrid, 0, 2, QStringLiteral("Тип"), cbType, 3);
+        AddRow(m_headGrid, 0, 2, m_texts.typeCaption, cbType, 3);
     else
         cbType->hide();
     AddRow(m_headGrid, 1, 0, QStringLiteral("от"), dtpDateFrom);
+    // A register without an issue date keeps its dates among its own fields.
+    if (k.dateColumn.empty()) {
+        m_headGrid->itemAtPosition(1, 0)->widget()->hide();
+        dtpDateFrom->hide();
+    }
     m_headGrid->addWidget(chkTerm, 1, 2);
     m_headGrid->addWidget(seTermDays, 1, 3);
     m_headGrid->addWidget(lblDateTo, 1, 4);
@@ -108,7 +113,7 @@ TfrmeDocumentBase::TfrmeDocumentBase(TDocumentDescription kind, TDocumentFrameTe
     bbErase->setVisible(!k.erasedColumn.empty());
     m_layout->addWidget(head);
 
-    auto* gbDealer = new QGroupBox(QStringLiteral("Търговец"));
+    auto* gbDealer = new QGroupBox(m_texts.holderCaption);
     gbDealer->setObjectName(QStringLiteral("gbDealer"));
     auto* dealerLayout = new QVBoxLayout(gbDealer);
     frmeDealerQuick1 = new TfrmeDealerQuick;
@@ -505,9 +510,12 @@ bool TfrmeDocumentBase::Validate() {
             TSimpleQuery& q = RequireSharedManager().NewQuery();
             TSimpleRelease release(q);
             q.Params().ParamByName("NUM").SetAsString(clearNumber);
-            q.Execute("select first 1 " + k.keyColumn + " from " + k.table + " where (" + k.erasedColumn +
-                          " <> " + k.ErasedLiteral(true) + ") and (AClearStr(" + k.numberColumn +
-                          ") like :NUM) and not (AClearStr(" + k.numberColumn + ") like \"\")",
+            const std::string live = k.erasedColumn.empty()
+                                         ? std::string("(1 = 1)")
+                                         : "(" + k.erasedColumn + " <> " + k.ErasedLiteral(true) + ")";
+            q.Execute("select first 1 " + k.keyColumn + " from " + k.table + " where " + live +
+                          " and (AClearStr(" + k.numberColumn + ") like :NUM) and not (AClearStr(" +
+                          k.numberColumn + ") like \"\")",
                       true);
             similar = !q.Eof();
         }
@@ -567,6 +575,8 @@ bool TfrmeDocumentBase::confirmSimilar() {
 }
 
 std::string TfrmeDocumentBase::logText(const std::string& number, const std::string& third) const {
+    if (m_store.Kind().dateColumn.empty())
+        return "№" + number + ", " + third;
     return "№" + number + "/" + ToUtf8(DateText(dtpDateFrom->Date())) + ", " + third;
 }
 
@@ -584,7 +594,8 @@ int TfrmeDocumentBase::Save() {
     write.values = OwnValues();
     auto& values = write.values;
     values.emplace_back(k.holderColumn, Value(GetDealerID()));
-    values.emplace_back(k.dateColumn, Value(FromQDate(dtpDateFrom->Date())));
+    if (!k.dateColumn.empty())
+        values.emplace_back(k.dateColumn, Value(FromQDate(dtpDateFrom->Date())));
     if (!k.endDateColumn.empty())
         values.emplace_back(k.endDateColumn, chkTerm->isChecked() && TermShown()
                                                  ? Value(FromQDate(dtpDateTo->Date()))

@@ -52,6 +52,10 @@ struct TDocumentFrameTexts {
     QString restoreHint;
     QString eraseHint;
     QString uneraseHint;
+    // Captions of the head group's number and type and of the holder's group.
+    QString numberCaption = QStringLiteral("№");
+    QString typeCaption = QStringLiteral("Тип");
+    QString holderCaption = QStringLiteral("Търговец");
 };
 
 class TfrmeDocumentBase : public TfrmeDocument {

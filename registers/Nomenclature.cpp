@@ -25,6 +25,11 @@ bool isTermPermList(const std::string& name) {
            SameName(name, "TERMPERM_STATOBJ") || SameName(name, "TERMPERM_PLACE");
 }
 
+// The lists of the values a register's column already holds (each text once).
+bool isUsedValuesList(const std::string& name) {
+    return isTermPermList(name) || SameName(name, "ROOMREG_SEASON");
+}
+
 } // namespace
 
 std::string TrimNomenText(const std::string& text) {
@@ -561,7 +566,7 @@ TNomen& TNomens::Nomen(const std::string& name) const {
 }
 
 void TNomens::Refresh(const std::string& name, const std::string& filter) {
-    if (!isTermPermList(name)) {
+    if (!isUsedValuesList(name)) {
         TNomenclatures::Refresh(name, filter);
         return;
     }
@@ -596,7 +601,8 @@ void TNomens::Refresh(const std::string& name, const std::string& filter) {
 
 void TNomens::RefreshAll() {
     TNomenclatures::RefreshAll();
-    for (const char* name : {"TERMPERM_STOCK", "TERMPERM_EQUIPMENT", "TERMPERM_STATOBJ", "TERMPERM_PLACE"})
+    for (const char* name :
+         {"TERMPERM_STOCK", "TERMPERM_EQUIPMENT", "TERMPERM_STATOBJ", "TERMPERM_PLACE", "ROOMREG_SEASON"})
         Refresh(name);
 }
 

@@ -58,7 +58,7 @@ struct TDocumentDescription {
     std::string keyColumn;     // "L_ID"
     std::string keyGenerator;  // "L_ID_GEN"
     std::string numberColumn;  // "L_NO"; empty: the register numbers nothing
-    std::string dateColumn;    // the issue date, "L_DATASTART"
+    std::string dateColumn;    // the issue date, "L_DATASTART"; empty: none
     std::string endDateColumn; // the end of the term, "L_DATAEND"; empty: no term
     // The type of the document: its column, its code list and that list's counter link. An
     // empty list: the register has no typed counter.
