@@ -80,6 +80,8 @@ TfrmRegister::TfrmRegister(TRegisterDescription description, const TFrameFactory
     buildEditTab();
     buildPluginTabs();
     connect(pcMain, &QTabWidget::currentChanged, this, &TfrmRegister::tabChanged);
+    if (m_description.extendWindow)
+        m_description.extendWindow(*this);
     CentreOnScreen();
     TRegisterWindows::Add(this);
 }

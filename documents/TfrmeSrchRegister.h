@@ -47,9 +47,9 @@ public:
     void Prepare(int userId = 0);
     // Composes, runs and copies the rows into results; LastSQL/LastWhere change only when the
     // search succeeds. stopped: the register's second filter box (permits: "Прекратени").
-    void RunSearch(TSimpleMemData& results, bool stopped, bool deleted);
+    virtual void RunSearch(TSimpleMemData& results, bool stopped, bool deleted);
     // The statement a search with these filters runs (with its values).
-    TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const;
+    virtual TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const;
 
     const TCondition& LastSQL() const { return m_lastSql; }
     const TCondition& LastWhere() const { return m_lastWhere; }
