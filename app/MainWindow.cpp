@@ -8,6 +8,7 @@
 #include "controls/Prompt.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
+#include "documents/categorize/Categorize.h"
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
 #include "documents/taxi/Taxi.h"
@@ -64,7 +65,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     btnTaxi = addButton("btnTaxi", QStringLiteral("ТАКСИТА"));
     bQuit = addButton("bQuit", QStringLiteral("ИЗХОД"));
     // The register windows come with their registers; until then their buttons say so.
-    for (QPushButton* b : {bNotice, bTermPerm, bRegistration, bCategorize}) {
+    for (QPushButton* b : {bNotice, bTermPerm, bRegistration}) {
         b->setEnabled(false);
         b->setToolTip(kNotYet);
     }
@@ -96,6 +97,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(bTermPerm, &QPushButton::clicked, this, [this] {
         try {
             OpenRegister(TermPermDescription(), this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    connect(bCategorize, &QPushButton::clicked, this, [this] {
+        try {
+            OpenRegister(CategorizeDescription(), this);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }
