@@ -126,7 +126,7 @@ std::filesystem::path TExportCatExcel::WriteWorkbook(int key, bool legacyFormat)
     if (!legacyFormat)
         return xlsx;
     const std::filesystem::path converted = ConvertDocument(xlsx, "xls");
-    TTemporaryFile folder(converted.parent_path());
+    TTemporaryFile folder(converted.parent_path().parent_path()); // the converter's private folder
     const std::filesystem::path xls = NewDocumentFile(".xls");
     std::filesystem::rename(converted, xls);
     std::filesystem::remove(xlsx);

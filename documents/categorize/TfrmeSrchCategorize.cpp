@@ -88,7 +88,7 @@ TfrmeSrchCategorize::TfrmeSrchCategorize(QWidget* parent) : TfrmeSrchRegister(sh
 }
 
 void TfrmeSrchCategorize::PrepareOwn() {
-    frmeSrchHistoryType->Setup("", false, false, false);
+    frmeSrchHistoryType->Setup("cat.", false, false, false);
     FillNomenCombo(*cbSrchCategorize, "KAT_KL");
     cbSrchCategorize->SetItemIndex(-1);
     FillDateRangeCombo(cbSrchCertDate.combo, false, true);

@@ -198,7 +198,7 @@ TEST_P(Categorize, AddSearchEditHistoryCeaseRestore) {
     EXPECT_EQ(column("CAT_BREAKDATE", key), "NULL");
     EXPECT_EQ(column("CAT_BREAKORDER", key), "NULL");
     EXPECT_EQ(actions(key), (Strings{"1801", "1802", "1802", "1804", "1802", "1805"}));
-    EXPECT_EQ(one("select AL_COMMENT from ACTIONLOG where AL_ACTIONTYPE = 1804"),
+    EXPECT_EQ(one("select AL_BLOB from ACTIONLOG where AL_ACTIONTYPE = 1804"),
               "№У-101/" + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString() + ", 12");
 }
 
@@ -487,7 +487,7 @@ TEST_P(Categorize, WorkbookAfterSaveWithMissingProgram) {
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* value : {"У-777", "120", "Три звезди", "Бриз ООД", "Хотел Вълна", "ул. Морска"})
         EXPECT_TRUE(content.contains(QString::fromUtf8(value))) << value << "\n" << content.toStdString();
-    std::filesystem::remove_all(pdf.parent_path());
+    std::filesystem::remove_all(pdf.parent_path().parent_path());
 
     // The old format through the converter; no categorization: no workbook.
     const std::filesystem::path xls = TExportCatExcel::WriteWorkbook(key, true);
