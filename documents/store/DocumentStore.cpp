@@ -144,10 +144,9 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
 
         log(result.key, result.group, write.logText ? write.logText(result.number) : std::string(),
             isNew ? m_kind.actions.added : m_kind.actions.changed);
+        const int historyType = write.historyType > 0 ? write.historyType : (isNew ? htAdded : htChanged);
         if (m_kind.saveHistory)
-            m_kind.saveHistory(result.key,
-                               write.historyType > 0 ? write.historyType : isNew ? htAdded : htChanged,
-                               result.group);
+            m_kind.saveHistory(result.key, historyType, result.group);
         if (write.written)
             write.written(result.key, result.group);
     });
@@ -178,7 +177,8 @@ TDocumentResult TDocumentStore::Terminate(int key, const Date& day, const std::s
         {m_kind.breakDateColumn, Value(day)},
         {m_kind.breakReasonColumn, reason.empty() ? Value::null(DataType::String) : Value(reason)}};
     if (!m_kind.breakOrderColumn.empty())
-        values.emplace_back(m_kind.breakOrderColumn, order.empty() ? Value::null(DataType::String) : Value(order));
+        values.emplace_back(m_kind.breakOrderColumn,
+                            order.empty() ? Value::null(DataType::String) : Value(order));
     return lifeChange(
         key, m_kind.levels.terminate, m_kind.actions.terminated, logText,
         [&](const TDocumentState& s) {
@@ -193,14 +193,15 @@ TDocumentResult TDocumentStore::Restore(int key, const std::string& logText) {
                             {m_kind.breakReasonColumn, Value::null(DataType::String)}};
     if (!m_kind.breakOrderColumn.empty())
         values.emplace_back(m_kind.breakOrderColumn, Value::null(DataType::String));
-    return lifeChange(key, m_kind.levels.terminate, m_kind.actions.restored, logText,
-                      [&](const TDocumentState& s) {
-                          if (s.erased)
-                              throw EDocumentRefused(m_kind.texts.changeDeleted);
-                          if (!m_kind.restorable)
-                              throw EDocumentRefused(m_kind.texts.changeTerminated);
-                      },
-                      values);
+    return lifeChange(
+        key, m_kind.levels.terminate, m_kind.actions.restored, logText,
+        [&](const TDocumentState& s) {
+            if (s.erased)
+                throw EDocumentRefused(m_kind.texts.changeDeleted);
+            if (!m_kind.restorable)
+                throw EDocumentRefused(m_kind.texts.changeTerminated);
+        },
+        values);
 }
 
 TDocumentResult TDocumentStore::Erase(int key, const std::string& logText) {

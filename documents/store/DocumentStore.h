@@ -77,8 +77,8 @@ public:
     // terminated document), or the database's error after the rollback.
     TDocumentResult Save(const TDocumentWrite& write);
     // The life changes; each raises EPrivilege, EDocumentRefused or the database's error.
-    TDocumentResult Terminate(int key, const Date& day, const std::string& reason,
-                              const std::string& logText, const std::string& order = {});
+    TDocumentResult Terminate(int key, const Date& day, const std::string& reason, const std::string& logText,
+                              const std::string& order = {});
     TDocumentResult Restore(int key, const std::string& logText);
     TDocumentResult Erase(int key, const std::string& logText);
     TDocumentResult Unerase(int key, const std::string& logText);
