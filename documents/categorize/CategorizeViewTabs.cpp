@@ -92,9 +92,11 @@ TCategorizeViewTabs::TCategorizeViewTabs(TfrmRegister& window)
             ShowHistoryList();
     });
     connect(bbRefresh, &QPushButton::clicked, this, &TCategorizeViewTabs::RefreshHistoryList);
-    connect(dbgHistoryResults, &QAbstractItemView::doubleClicked, this, &TCategorizeViewTabs::OpenHistoryListRow);
+    connect(dbgHistoryResults, &QAbstractItemView::doubleClicked, this,
+            &TCategorizeViewTabs::OpenHistoryListRow);
     // After the window's own handling, which shows the row's categorization.
-    connect(window.ResultGrid(), &QAbstractItemView::doubleClicked, this, &TCategorizeViewTabs::OpenResultRow);
+    connect(window.ResultGrid(), &QAbstractItemView::doubleClicked, this,
+            &TCategorizeViewTabs::OpenResultRow);
     for (QPushButton* clear : {window.bbClear, window.bbClear2})
         connect(clear, &QPushButton::clicked, this, &TCategorizeViewTabs::HideHistoryRecord);
 }

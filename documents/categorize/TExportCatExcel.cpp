@@ -25,7 +25,9 @@ constexpr int kExportProgram = 28;   // system string: the program the workbook 
 // A party's columns under a prefix: the holder's full set or a manager's shorter one.
 std::string party(const std::string& prefix, bool full) {
     const std::string a = prefix + ".";
-    auto col = [&](const std::string& expr, const std::string& name) { return expr + " " + prefix + "_" + name + ", "; };
+    auto col = [&](const std::string& expr, const std::string& name) {
+        return expr + " " + prefix + "_" + name + ", ";
+    };
     std::string s = col(a + "F_ID", "ID");
     if (full)
         s += col("case when " + a + "F_ONLYPER = \"T\" then 1 else 0 end", "ISPERSON");
@@ -34,8 +36,8 @@ std::string party(const std::string& prefix, bool full) {
     if (full)
         s += col(a + "F_DN", "DN") + col(a + "F_TEL", "PHONE") + col(a + "F_FAX", "FAX") +
              col(a + "F_EMAIL", "EMAIL") + col(a + "F_RESH", "RESH") + col(a + "F_COURT", "COURT") +
-             col(a + "F_RSDELO", "COURTNUMBER") + col(a + "F_RSDDATA", "COURTDATE") + col(a + "F_RSREG", "REG") +
-             col(a + "F_RSTOM", "TOM") + col(a + "F_PARTIDA", "PARTIDA");
+             col(a + "F_RSDELO", "COURTNUMBER") + col(a + "F_RSDDATA", "COURTDATE") +
+             col(a + "F_RSREG", "REG") + col(a + "F_RSTOM", "TOM") + col(a + "F_PARTIDA", "PARTIDA");
     else
         s += col(a + "F_TEL", "PHONE") + col(a + "F_FAX", "FAX") + col(a + "F_EMAIL", "EMAIL") +
              col(a + "F_DN", "DN") + col(a + "F_RSDDATA", "COURTDATE") + col(a + "F_COURT", "COURT");
@@ -44,17 +46,18 @@ std::string party(const std::string& prefix, bool full) {
 
 std::string partyJoin(const std::string& prefix, const std::string& on) {
     return " left join firms " + prefix + " on " + prefix + ".f_id = " + on + " left join city_kl " + prefix +
-           "_C on " + prefix + "_C.ck_id = " + prefix + ".f_city left join obl_kl " + prefix + "_O on " + prefix +
-           "_O.obl_id = " + prefix + ".f_obl_id ";
+           "_C on " + prefix + "_C.ck_id = " + prefix + ".f_city left join obl_kl " + prefix + "_O on " +
+           prefix + "_O.obl_id = " + prefix + ".f_obl_id ";
 }
 
 std::string statement() {
-    std::string s = "select cat.CAT_ID, cat.CAT_CERTTERM, cat.CAT_CERTTERMDATESTART, cat.CAT_CERTTERMDATESTOP, "
-                    "cat.CAT_CERT, cat.CAT_CERTDATESTART, cat.CAT_CERTDATESTOP, cat.CAT_CAPACITY, "
-                    "cat.CAT_CAPACITYOUTSIDE, cat.CAT_CAPACITYINSIDE, cat.CAT_CAPACITYROOMS, cat.CAT_CAPACITYBEDS, "
-                    "cat.CAT_PROTOCOL, cat.CAT_PROTOCOLDATE, cat.CAT_PROTOCOLORDER, cat.CAT_PROTOCOLORDERDATE, "
-                    "kat_kl.KAT_TEXT CAT_CATEGORY, cat.CAT_CATEGORYDATESTART, cat.CAT_CATEGORYDATESTOP, "
-                    "cat.CAT_DELODATE, cat.CAT_DELONUM, cat.CAT_COMMENT, ";
+    std::string s =
+        "select cat.CAT_ID, cat.CAT_CERTTERM, cat.CAT_CERTTERMDATESTART, cat.CAT_CERTTERMDATESTOP, "
+        "cat.CAT_CERT, cat.CAT_CERTDATESTART, cat.CAT_CERTDATESTOP, cat.CAT_CAPACITY, "
+        "cat.CAT_CAPACITYOUTSIDE, cat.CAT_CAPACITYINSIDE, cat.CAT_CAPACITYROOMS, cat.CAT_CAPACITYBEDS, "
+        "cat.CAT_PROTOCOL, cat.CAT_PROTOCOLDATE, cat.CAT_PROTOCOLORDER, cat.CAT_PROTOCOLORDERDATE, "
+        "kat_kl.KAT_TEXT CAT_CATEGORY, cat.CAT_CATEGORYDATESTART, cat.CAT_CATEGORYDATESTOP, "
+        "cat.CAT_DELODATE, cat.CAT_DELONUM, cat.CAT_COMMENT, ";
     s += party("DEALER", true) + party("DEALERMOL", false);
     s += "ob.O_ID, obk.OT_TEXT O_KIND, ob.O_NAME, obc.CK_TEXT O_CITY, obo.OBL_TEXT O_OBL, objk.JK_TEXT O_JK, "
          "obul.UL_TEXT o_ulica, ob.O_ULNOM, ob.O_BLOCK, obz.Z_TXT O_ZONE, ob.O_ARREA, ob.O_COMMENT, ";
@@ -70,10 +73,12 @@ std::string statement() {
          " left join ul_kl obul on obul.ul_id = ob.o_ulid"
          " left join zones obz on obz.z_id = ob.o_zona";
     s += partyJoin("DEALER", "cat.CAT_FIRMID") + partyJoin("DEALERMOL", "DEALER.f_managerid") +
-         partyJoin("OBJECTMANAGER", "ob.o_deputyid") + partyJoin("OBJECTMANAGERMOL", "OBJECTMANAGER.f_managerid") +
+         partyJoin("OBJECTMANAGER", "ob.o_deputyid") +
+         partyJoin("OBJECTMANAGERMOL", "OBJECTMANAGER.f_managerid") +
          " left join objectowner oo on oo.OBJECTOWNER_OBJECTID = ob.o_id" +
          partyJoin("OBJECTOWNER", "oo.OBJECTOWNER_OWNERID") +
-         partyJoin("OBJECTOWNERMOL", "OBJECTOWNER.f_managerid") + " where (cat_id=:id) order by oo.OBJECTOWNER_ID";
+         partyJoin("OBJECTOWNERMOL", "OBJECTOWNER.f_managerid") +
+         " where (cat_id=:id) order by oo.OBJECTOWNER_ID";
     return s;
 }
 

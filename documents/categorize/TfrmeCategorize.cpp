@@ -18,9 +18,9 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,7 +102,8 @@ TfrmeCategorize::TfrmeCategorize(const TDocumentDescription& kind, QWidget* pare
 
 void TfrmeCategorize::build() {
     auto digits = [](QLineEdit* edit) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         return edit;
     };
     edCatCert = NewEdit("edCatCert", 50);
@@ -145,13 +146,14 @@ void TfrmeCategorize::build() {
     } catch (const std::exception&) {
         // No connection yet (a frame built before sign-in): the short wording.
     }
-    lblCatProtocol = new QLabel(alternative ? QStringLiteral("Протокол раглеждане") : QStringLiteral("Протокол"));
-    lblCatProtocolOrder = new QLabel(alternative ? QStringLiteral("Заповед раглеждане")
-                                                 : QStringLiteral("Протокол Заповед"));
-    lblCatOrder = new QLabel(alternative ? QStringLiteral("Протокол определяне категория")
-                                         : QStringLiteral("Заповед"));
-    lblCatOrderKmet = new QLabel(alternative ? QStringLiteral("Заповед за категория")
-                                             : QStringLiteral("Заповед на кмета"));
+    lblCatProtocol =
+        new QLabel(alternative ? QStringLiteral("Протокол раглеждане") : QStringLiteral("Протокол"));
+    lblCatProtocolOrder =
+        new QLabel(alternative ? QStringLiteral("Заповед раглеждане") : QStringLiteral("Протокол Заповед"));
+    lblCatOrder =
+        new QLabel(alternative ? QStringLiteral("Протокол определяне категория") : QStringLiteral("Заповед"));
+    lblCatOrderKmet =
+        new QLabel(alternative ? QStringLiteral("Заповед за категория") : QStringLiteral("Заповед на кмета"));
 
     // The shared head is not shown: its number, date and type sit among the categorization data.
     if (auto* head = findChild<QGroupBox*>(QStringLiteral("gbHead")))
@@ -199,7 +201,8 @@ void TfrmeCategorize::build() {
     labelled(lblCatProtocolOrder, edCatProtocolOrder, dtpCatProtocolOrder);
     labelled(lblCatOrder, edCatOrder, dtpCatOrder);
     labelled(lblCatOrderKmet, edtCatOrderKmet, dtpCatOrderKmet);
-    line(QStringLiteral("Категория"), cbType, dtpCatCategorizeStart, chkCatCategorizeStop, dtpCatCategorizeStop);
+    line(QStringLiteral("Категория"), cbType, dtpCatCategorizeStart, chkCatCategorizeStop,
+         dtpCatCategorizeStop);
     line(QStringLiteral("Деловодство №"), edCatDeloNum, dtpCatDeloDate);
     auto* comment = new QHBoxLayout;
     comment->addWidget(edComment, 1);
@@ -228,7 +231,8 @@ void TfrmeCategorize::build() {
     // Screen order: site, categorization data, notice link, holder, cease.
     if (auto* v = qobject_cast<QVBoxLayout*>(layout())) {
         int at = 0;
-        for (const char* name : {"frmeObject1", "gbCategorize", "gbNotice", "gbDealer", "gbCease", "gbRestore"})
+        for (const char* name :
+             {"frmeObject1", "gbCategorize", "gbNotice", "gbDealer", "gbCease", "gbRestore"})
             if (auto* w = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) {
                 v->removeWidget(w);
                 v->insertWidget(at++, w);
@@ -470,8 +474,8 @@ QString TfrmeCategorize::PaymentDescription() const {
     const QString street = frmeObject1->StreetCombo()->Text().trimmed();
     if (!street.isEmpty()) {
         const QString number = frmeObject1->StreetNumberEdit()->text().trimmed();
-        text += QStringLiteral(", ") + street + (number.isEmpty() ? QString() : QStringLiteral(" №") + number) +
-                QStringLiteral(" ");
+        text += QStringLiteral(", ") + street +
+                (number.isEmpty() ? QString() : QStringLiteral(" №") + number) + QStringLiteral(" ");
     }
     return text;
 }

@@ -50,10 +50,11 @@ TfrmeSrchCategorize::TfrmeSrchCategorize(QWidget* parent) : TfrmeSrchRegister(sh
     own->setTitle(QStringLiteral("Критерии за търсене"));
     auto* grid = new QGridLayout(own);
     int row = 0;
-    edSrchCertTerm =
-        AddTextCriterion(grid, row++, QStringLiteral("Временно удост.№"), QStringLiteral("edSrchCertTerm"), 50);
+    edSrchCertTerm = AddTextCriterion(grid, row++, QStringLiteral("Временно удост.№"),
+                                      QStringLiteral("edSrchCertTerm"), 50);
     cbSrchCertTermDate = AddDateRangeCriterion(grid, row++, QStringLiteral("от"), "cbSrchCertTermDate");
-    edSrchCert = AddTextCriterion(grid, row++, QStringLiteral("Удостоверение №"), QStringLiteral("edSrchCert"), 50);
+    edSrchCert =
+        AddTextCriterion(grid, row++, QStringLiteral("Удостоверение №"), QStringLiteral("edSrchCert"), 50);
     cbSrchCertDate = AddDateRangeCriterion(grid, row++, QStringLiteral("от"), "cbSrchCertDate");
     edSrchCapacity =
         AddTextCriterion(grid, row++, QStringLiteral("Капацитет"), QStringLiteral("edSrchCapacity"), 50);
@@ -64,7 +65,8 @@ TfrmeSrchCategorize::TfrmeSrchCategorize(QWidget* parent) : TfrmeSrchRegister(sh
     edSrchDeloNum =
         AddTextCriterion(grid, row++, QStringLiteral("Деловодство №"), QStringLiteral("edSrchDeloNum"), 50);
     cbSrchDeloDate = AddDateRangeCriterion(grid, row++, QStringLiteral("от"), "cbSrchDeloDate");
-    edSrchComment = AddTextCriterion(grid, row++, QStringLiteral("Коментар"), QStringLiteral("edSrchComment"), 240);
+    edSrchComment =
+        AddTextCriterion(grid, row++, QStringLiteral("Коментар"), QStringLiteral("edSrchComment"), 240);
     cbSrchStopDate = AddDateRangeCriterion(grid, row++, QStringLiteral("Прекратени"), "cbSrchStopDate");
     chkShowStopped = new QCheckBox(QStringLiteral("Не показва прекратени"));
     chkShowStopped->setObjectName(QStringLiteral("chkShowStopped"));
@@ -124,11 +126,12 @@ TCondition TfrmeSrchCategorize::OwnConditions(TParamNamer& names, bool) const {
 std::string TfrmeSrchCategorize::historySelect() const {
     // The category's own columns by name: its history row's key and history columns must not
     // take the place of the categorization record's.
-    std::string fields = "select cat.cat_ID DOCID,cat.cat_cert NUM, cat.CAT_CERTDATESTART NUMDATE, \r\n"
-                         " ALeftIDSort(cat.CAT_CERT) CAT_CERTSORT, ALeftIDSort(cat.CAT_CERTTERM) "
-                         "CAT_CERTTERMSORT, kat_kl_hist.KAT_TEXT, kat_kl_hist.KAT_NUMKIND, cat.*, cat.ID HIST_ID,\r\n"
-                         " cat.HISTORY_DATE HIST_DATE, HISTORY_TYPES.HT_TEXT HIST_TYPE, USERS.USER_RNM HIST_USER ,\r\n"
-                         " notice.OR_NOMTXT, notice.OR_RTOM, notice.OR_DTSTART, \r\n";
+    std::string fields =
+        "select cat.cat_ID DOCID,cat.cat_cert NUM, cat.CAT_CERTDATESTART NUMDATE, \r\n"
+        " ALeftIDSort(cat.CAT_CERT) CAT_CERTSORT, ALeftIDSort(cat.CAT_CERTTERM) "
+        "CAT_CERTTERMSORT, kat_kl_hist.KAT_TEXT, kat_kl_hist.KAT_NUMKIND, cat.*, cat.ID HIST_ID,\r\n"
+        " cat.HISTORY_DATE HIST_DATE, HISTORY_TYPES.HT_TEXT HIST_TYPE, USERS.USER_RNM HIST_USER ,\r\n"
+        " notice.OR_NOMTXT, notice.OR_RTOM, notice.OR_DTSTART, \r\n";
     fields += frmeSrchDealer->QHistoryFields();
     fields += StripTrailingComma(frmeSrchObject->QHistoryFields());
     return StripTrailingComma(fields) + " from categorize_hist cat\r\n" +

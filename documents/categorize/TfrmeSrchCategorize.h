@@ -29,7 +29,8 @@ public:
     void LoadHistoryList(TSimpleMemData& data, int key, int type);
 
     TTextCriterion edSrchCertTerm, edSrchCert, edSrchCapacity, edSrchDeloNum, edSrchComment;
-    TDateRangeCriterion cbSrchCertTermDate, cbSrchCertDate, cbSrchCategorizeDate, cbSrchDeloDate, cbSrchStopDate;
+    TDateRangeCriterion cbSrchCertTermDate, cbSrchCertDate, cbSrchCategorizeDate, cbSrchDeloDate,
+        cbSrchStopDate;
     TComboBoxNew* cbSrchCategorize;
     QCheckBox* chkShowStopped;
     TfrmeSrchDealer* frmeSrchDealer;

@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace vendaria {
 
@@ -32,8 +32,8 @@ public:
 };
 
 // A capacity (stored as text) as a number, or no value when the text is not one.
-constexpr const char* kCapacityNumber =
-    "(case when CAT_CAPACITY similar to \"[0-9]+([.][0-9]+)?\" then cast(CAT_CAPACITY as double precision) end)";
+constexpr const char* kCapacityNumber = "(case when CAT_CAPACITY similar to \"[0-9]+([.][0-9]+)?\" then "
+                                        "cast(CAT_CAPACITY as double precision) end)";
 
 bool readBound(const QString& text, double& value) {
     bool ok = false;
@@ -43,7 +43,8 @@ bool readBound(const QString& text, double& value) {
 
 // A bound that is typed but no number is marked at its field: it does not count.
 void markBound(QLineEdit* edit) {
-    const bool ignored = !edit->text().trimmed().isEmpty() && !TfrmeSrchCategory::IsCapacityBound(edit->text());
+    const bool ignored =
+        !edit->text().trimmed().isEmpty() && !TfrmeSrchCategory::IsCapacityBound(edit->text());
     edit->setStyleSheet(ignored ? QStringLiteral("color: red") : QString());
     edit->setToolTip(ignored ? QStringLiteral("Не е число - не се взема предвид при търсенето") : QString());
 }
@@ -60,10 +61,11 @@ TfrmeSrchCategory::TfrmeSrchCategory(QWidget* parent) : QGroupBox(parent) {
     outer->addWidget(m_body);
     auto* grid = new QGridLayout(m_body);
     int row = 0;
-    edSrchCertTerm =
-        AddTextCriterion(grid, row++, QStringLiteral("Временно удост.№"), QStringLiteral("edSrchCertTerm"), 50);
+    edSrchCertTerm = AddTextCriterion(grid, row++, QStringLiteral("Временно удост.№"),
+                                      QStringLiteral("edSrchCertTerm"), 50);
     cbSrchCertTermDate = AddDateRangeCriterion(grid, row++, QStringLiteral("от"), "cbSrchCertTermDate");
-    edSrchCert = AddTextCriterion(grid, row++, QStringLiteral("Удостоверение №"), QStringLiteral("edSrchCert"), 50);
+    edSrchCert =
+        AddTextCriterion(grid, row++, QStringLiteral("Удостоверение №"), QStringLiteral("edSrchCert"), 50);
     cbSrchCertDate = AddDateRangeCriterion(grid, row++, QStringLiteral("от"), "cbSrchCertDate");
     auto* capacity = new QWidget;
     auto* capacityLayout = new QHBoxLayout(capacity);
@@ -133,8 +135,9 @@ std::string TfrmeSrchCategory::QFields() const {
 }
 
 std::string TfrmeSrchCategory::QJoin() const {
-    return isChecked() ? " left join CATEGORIZE on CAT_OBJID = O_ID  left join KAT_KL on CAT_CATEGORY = KAT_ID "
-                       : std::string();
+    return isChecked()
+               ? " left join CATEGORIZE on CAT_OBJID = O_ID  left join KAT_KL on CAT_CATEGORY = KAT_ID "
+               : std::string();
 }
 
 bool TfrmeSrchCategory::IsCapacityBound(const QString& text) {

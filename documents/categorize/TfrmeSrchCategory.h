@@ -37,7 +37,8 @@ public:
     static bool IsCapacityBound(const QString& text);
 
     TTextCriterion edSrchCertTerm, edSrchCert, edSrchDeloNum;
-    TDateRangeCriterion cbSrchCertTermDate, cbSrchCertDate, cbSrchCategorizeDate, cbSrchDeloDate, cbSrchStopDate;
+    TDateRangeCriterion cbSrchCertTermDate, cbSrchCertDate, cbSrchCategorizeDate, cbSrchDeloDate,
+        cbSrchStopDate;
     QLineEdit *edSrchCapacityFrom, *edSrchCapacityTo;
     TComboBoxNew* cbSrchCategorize;
     QCheckBox* chkShowStopped;

@@ -30,15 +30,15 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QTest>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vendaria;
@@ -54,11 +54,24 @@ protected:
         if (HasFatalFailure())
             return;
         for (const char* sql :
-             {"delete from CATEGORIZE", "delete from CATEGORIZE_HIST", "delete from LICENSES",
-              "delete from LICENSES_HIST", "delete from OBJECTOWNER", "delete from OBJECTS", "delete from OBJECTS_HIST",
-              "delete from FIRMS", "delete from FIRMS_HIST", "delete from UL_KL", "delete from OBJTYPE_NOM",
-              "delete from CITY_KL", "delete from KAT_KL", "delete from KAT_KL_HIST", "delete from LCSTYPE_NOM",
-              "delete from NUMKINDDOC_NOM", "delete from ACTIONLOG", "delete from PAYMENT",
+             {"delete from CATEGORIZE",
+              "delete from CATEGORIZE_HIST",
+              "delete from LICENSES",
+              "delete from LICENSES_HIST",
+              "delete from OBJECTOWNER",
+              "delete from OBJECTS",
+              "delete from OBJECTS_HIST",
+              "delete from FIRMS",
+              "delete from FIRMS_HIST",
+              "delete from UL_KL",
+              "delete from OBJTYPE_NOM",
+              "delete from CITY_KL",
+              "delete from KAT_KL",
+              "delete from KAT_KL_HIST",
+              "delete from LCSTYPE_NOM",
+              "delete from NUMKINDDOC_NOM",
+              "delete from ACTIONLOG",
+              "delete from PAYMENT",
               "delete from SYSTEM_STRINGS where SYS_ID in (26, 27, 28)",
               "insert into OBJTYPE_NOM (OT_ID, OT_TEXT) values (1, \"Хотел\")",
               "insert into CITY_KL (CK_ID, CK_TEXT) values (1, \"гр. Варна\")",
@@ -98,7 +111,8 @@ protected:
     }
 
     // The holder, a new site and the category typed into the add frame.
-    static void fill(TfrmeCategorize& f, const QString& category, const QString& site = QStringLiteral("Хотел Бриз")) {
+    static void fill(TfrmeCategorize& f, const QString& category,
+                     const QString& site = QStringLiteral("Хотел Бриз")) {
         static int bulstat = 200000000;
         const std::string number = std::to_string(++bulstat);
         const int holder = TCommonDB::SavePerson("Бриз ООД", "052 111", 0, 0, true, number).key;
@@ -209,10 +223,10 @@ TEST_P(Categorize, CounterOnlyWithoutCertificatesAndNewCategoryJoinsTheList) {
         const char* certificate;
         const char* storedTerm;
     } cases[] = {
-        {"Три звезди", "", "", "ВУ-8"},        // the counter numbers the temporary certificate
-        {"Три звезди", "", "У-5", ""},         // a certificate number: the temporary one stays empty
-        {"Три звезди", "ВТ-1", "", "ВТ-1"},    // a typed number is kept
-        {"Четири звезди", "", "", ""},         // a new category: added to the list, no counter
+        {"Три звезди", "", "", "ВУ-8"},     // the counter numbers the temporary certificate
+        {"Три звезди", "", "У-5", ""},      // a certificate number: the temporary one stays empty
+        {"Три звезди", "ВТ-1", "", "ВТ-1"}, // a typed number is kept
+        {"Четири звезди", "", "", ""},      // a new category: added to the list, no counter
     };
     std::unique_ptr<TfrmRegister> w(CreateCategorizeWindow(nullptr));
     w->Init(0);
@@ -258,7 +272,8 @@ TEST_P(Categorize, EndDatesOnlyWithTheirBoxesAndEmptyDatesStayEmpty) {
     EXPECT_EQ(column("CAT_CERTDATESTOP", key), "NULL");
     EXPECT_NE(column("CAT_CATEGORYDATESTOP", key), "NULL");
     EXPECT_NE(column("CAT_PROTOCOLDATE", key), "NULL");
-    for (const char* empty : {"CAT_CERTTERMDATESTART", "CAT_PROTOCOLORDERDATE", "CAT_ORDERDATE", "CAT_QUERYKMETDATE"})
+    for (const char* empty :
+         {"CAT_CERTTERMDATESTART", "CAT_PROTOCOLORDERDATE", "CAT_ORDERDATE", "CAT_QUERYKMETDATE"})
         EXPECT_EQ(column(empty, key), "NULL") << empty;
 
     // Loaded and saved again: what was empty is still empty, the boxes as stored.
@@ -282,17 +297,20 @@ TEST_P(Categorize, CeasedTextsAndEmptyHistory) {
         const char* order;
         const char* label;   // the categorization frame
         const char* history; // the history frame
-    } cases[] = {{"34", "Заповед №34/02.03.2024", "02.03.2024/34"}, {"", "Прекратен на 02.03.2024", "02.03.2024"}};
+    } cases[] = {{"34", "Заповед №34/02.03.2024", "02.03.2024/34"},
+                 {"", "Прекратен на 02.03.2024", "02.03.2024"}};
     exec("insert into FIRMS (F_ID, F_NAME, F_BULSTAT, F_ONLYPER) values (50, \"Вълна АД\", \"111\", \"F\")");
     exec("insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY, O_ULID) values (60, \"Хотел Вълна\", 1, 1, 1)");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.order);
         exec("delete from CATEGORIZE");
         exec("delete from CATEGORIZE_HIST");
-        exec(std::string("insert into CATEGORIZE (CAT_ID, CAT_FIRMID, CAT_OBJID, CAT_CERT, CAT_CERTDATESTART, "
-                         "CAT_CATEGORY, CAT_LAST, CAT_BREAKDATE, CAT_BREAKORDER, CAT_BREAKREASON) values (70, 50, 60, "
-                         "\"У-1\", \"01.01.2024\", 2, \"T\", \"02.03.2024\", ") +
-             (*k.order ? std::string("\"") + k.order + "\"" : std::string("NULL")) + ", \"ремонт\")");
+        exec(
+            std::string(
+                "insert into CATEGORIZE (CAT_ID, CAT_FIRMID, CAT_OBJID, CAT_CERT, CAT_CERTDATESTART, "
+                "CAT_CATEGORY, CAT_LAST, CAT_BREAKDATE, CAT_BREAKORDER, CAT_BREAKREASON) values (70, 50, 60, "
+                "\"У-1\", \"01.01.2024\", 2, \"T\", \"02.03.2024\", ") +
+            (*k.order ? std::string("\"") + k.order + "\"" : std::string("NULL")) + ", \"ремонт\")");
         std::unique_ptr<TfrmRegister> w(CreateCategorizeWindow(nullptr));
         w->Init(70);
         TfrmeCategorize& view = frame(w->ViewFrame());
@@ -301,8 +319,10 @@ TEST_P(Categorize, CeasedTextsAndEmptyHistory) {
 
         // Never saved as a change of circumstances: an empty history list.
         TCategorizeViewTabs& t = tabs(*w);
-        exec("insert into CATEGORIZE_HIST (CAT_ID, CAT_FIRMID, CAT_OBJID, CAT_CERT, CAT_CERTDATESTART, CAT_CATEGORY, "
-             "CAT_LAST, CAT_BREAKDATE, CAT_BREAKORDER, CAT_BREAKREASON, USER_ID, HISTORY_GROUP, HISTORY_TYPE, ID) "
+        exec("insert into CATEGORIZE_HIST (CAT_ID, CAT_FIRMID, CAT_OBJID, CAT_CERT, CAT_CERTDATESTART, "
+             "CAT_CATEGORY, "
+             "CAT_LAST, CAT_BREAKDATE, CAT_BREAKORDER, CAT_BREAKREASON, USER_ID, HISTORY_GROUP, "
+             "HISTORY_TYPE, ID) "
              "select CAT_ID, CAT_FIRMID, CAT_OBJID, CAT_CERT, CAT_CERTDATESTART, CAT_CATEGORY, CAT_LAST, "
              "CAT_BREAKDATE, CAT_BREAKORDER, CAT_BREAKREASON, 5, 1, 2, 900 from CATEGORIZE");
         t.pcHistory->setCurrentWidget(t.tsHistoryResult);
@@ -323,10 +343,7 @@ TEST_P(Categorize, HistorySearchConditionsAndResults) {
         std::vector<int> ticked; // positions
         const char* condition;
     } cases[] = {
-        {false, {1}, ""},
-        {true, {1}, " and (HISTORY_TYPE in (4)) "},
-        {true, {0}, ""},
-        {true, {1, 0}, ""},
+        {false, {1}, ""}, {true, {1}, " and (HISTORY_TYPE in (4)) "}, {true, {0}, ""}, {true, {1, 0}, ""},
         {true, {}, ""}, // nothing ticked, "Всички" selected
     };
     for (const Case& k : cases) {
@@ -379,7 +396,8 @@ TEST_P(Categorize, CategoryCriteriaInPermitsSearchCompareCapacitiesAsNumbers) {
         exec("insert into OBJECTS (O_ID, O_NAME, O_KIND) values (" + n + ", \"Обект " + n + "\", 1)");
         exec("insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_KIND, L_ERASED) values (" + n +
              ", 0, " + n + ", \"Р-" + n + "\", \"0" + n + ".02.2024\", 1, \"F\")");
-        exec("insert into CATEGORIZE (CAT_ID, CAT_OBJID, CAT_FIRMID, CAT_CAPACITY, CAT_CATEGORY, CAT_LAST) values (" +
+        exec("insert into CATEGORIZE (CAT_ID, CAT_OBJID, CAT_FIRMID, CAT_CAPACITY, CAT_CATEGORY, CAT_LAST) "
+             "values (" +
              n + ", " + n + ", 0, \"" + (i == 1 ? "9" : "10") + "\", 2, \"T\")");
     }
     struct Case {
@@ -422,10 +440,10 @@ TEST_P(Categorize, NewCopiesAllButRoomsAndBeds) {
     w->Init(0);
     TfrmeCategorize& add = frame(w->AddFrame());
     fill(add, QStringLiteral("Две звезди"));
-    const std::vector<QLineEdit*> copied = {add.edCatTermCert, add.edCatCert,     add.edCatCapacity,
-                                            add.edCatCapacityInside, add.edCatCapacityOutside, add.edCatProtocol,
-                                            add.edCatProtocolOrder,  add.edCatOrder,   add.edtCatOrderKmet,
-                                            add.edCatDeloNum,        add.edComment};
+    const std::vector<QLineEdit*> copied = {
+        add.edCatTermCert,        add.edCatCert,     add.edCatCapacity,      add.edCatCapacityInside,
+        add.edCatCapacityOutside, add.edCatProtocol, add.edCatProtocolOrder, add.edCatOrder,
+        add.edtCatOrderKmet,      add.edCatDeloNum,  add.edComment};
     int n = 0;
     for (QLineEdit* e : copied)
         e->setText(e == add.edCatTermCert || e == add.edCatCert ? QStringLiteral("N%1").arg(++n)
