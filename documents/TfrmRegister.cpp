@@ -408,7 +408,7 @@ bool TfrmRegister::Search() {
     if (m_sortField >= 0)
         m_results.SortBy({{m_sortField, false, true}});
     dbgSearch->Model()->Reload();
-    m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, false, m_description.columns);
+    m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, m_criteria->IsHistoryResult(), m_description.columns);
     const int rows = m_results.RecordCount();
     if (rows == 0) {
         lblStatus0->setText(QStringLiteral("Няма намерени записи."));

@@ -54,6 +54,8 @@ public:
     const TCondition& LastSQL() const { return m_lastSql; }
     const TCondition& LastWhere() const { return m_lastWhere; }
     virtual bool IsPaymentPrepareChecked() const { return false; }
+    // Whether the last search ran over the history records (the grid shows their columns).
+    virtual bool IsHistoryResult() const { return false; }
 
     const TSearchShape& Shape() const { return m_shape; }
     // The register's payment type and column-set code, from its description.
