@@ -24,7 +24,7 @@ public:
     TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const override;
     void RunSearch(TSimpleMemData& results, bool stopped, bool deleted) override;
     // Whether the last search ran over the history records.
-    bool IsHistoryResult() const { return m_historyResult; }
+    bool IsHistoryResult() const override { return m_historyResult; }
     // The history records of a categorization, oldest first; type 0: of every type.
     void LoadHistoryList(TSimpleMemData& data, int key, int type);
 
