@@ -45,8 +45,8 @@ void save(QWidget& window, const QDir& folder, const char* name) {
 void fill() {
     TSimpleQuery& q = SharedManager()->NewQuery();
     TSimpleRelease release(q);
-    q.Execute("insert into KAT_KL (KAT_ID, KAT_TEXT, KAT_NUMKIND) values (1, \"Три звезди\", 4)", false);
-    q.Execute("insert into KAT_KL (KAT_ID, KAT_TEXT) values (2, \"Четири звезди\")", false);
+    q.Execute("insert into KAT_KL (KAT_ID, KAT_TEXT, KAT_NUMKIND) values (101, \"Три звезди\", 4)", false);
+    q.Execute("insert into KAT_KL (KAT_ID, KAT_TEXT) values (102, \"Четири звезди\")", false);
 }
 
 int add(TfrmRegister& window, const char* holder, const char* bulstat, const char* site, int category,
@@ -76,9 +76,9 @@ void shoot(const QDir& folder) {
     window->Init(0);
     window->show();
     QApplication::processEvents();
-    if (add(*window, "Морски бриз ООД", "103512478", "Хотел Морски бриз", 1, "120") <= 0)
+    if (add(*window, "Морски бриз ООД", "103512478", "Хотел Морски бриз", 101, "120") <= 0)
         throw std::runtime_error("a categorization was not saved");
-    const int key = add(*window, "Вълна АД", "148765210", "Хотел Вълна", 2, "300");
+    const int key = add(*window, "Вълна АД", "148765210", "Хотел Вълна", 102, "300");
     if (key <= 0)
         throw std::runtime_error("a categorization was not saved");
     auto& view = dynamic_cast<TfrmeCategorize&>(*window->ViewFrame());
@@ -88,7 +88,7 @@ void shoot(const QDir& folder) {
 
     window->Pages()->setCurrentWidget(window->tsAdd);
     auto& f = dynamic_cast<TfrmeCategorize&>(*window->AddFrame());
-    f.cbCatCategorize->SetIdx(1);
+    f.cbCatCategorize->SetIdx(101);
     f.edCatCapacity->setText(QStringLiteral("60"));
     save(*window, folder, "categorize-add.png");
 

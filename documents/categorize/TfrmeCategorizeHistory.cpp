@@ -44,6 +44,7 @@ void TfrmeCategorizeHistory::LoadOwn(TSimpleQuery& row) {
 }
 
 void TfrmeCategorizeHistory::Load(int key) {
+    Reset(); // the code lists of its combos as the categorization frame has them
     TfrmeCategorize::Load(key);
     // Nothing of a past record is edited: the site is shown read-only, the holder fixed.
     frmeObject1->SetReadOnlyRecord(true);

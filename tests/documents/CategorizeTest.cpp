@@ -381,6 +381,7 @@ TEST_P(Categorize, HistorySearchConditionsAndResults) {
     TCategorizeViewTabs& t = tabs(*w);
     EXPECT_EQ(t.pcHistory->currentWidget(), t.tsHistoryRecord);
     EXPECT_EQ(t.frmeCategorizeHistory1->edCatCapacity->text(), QStringLiteral("25"));
+    EXPECT_EQ(t.frmeCategorizeHistory1->cbCatCategorize->Text(), QStringLiteral("Две звезди"));
     w->ClearSearch();
     c.frmeSrchHistoryType->setChecked(true); // "Всички": every record
     EXPECT_EQ(found(*w), (std::vector<int>{key, key}));
