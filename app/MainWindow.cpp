@@ -11,6 +11,7 @@
 #include "controls/Prompt.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
+#include "documents/categorize/Categorize.h"
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
 #include "documents/registration/Registration.h"
@@ -70,7 +71,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     bOverview->setToolTip(QStringLiteral("Изтичащи документи, просрочени плащания и графики"));
     bQuit = addButton("bQuit", QStringLiteral("ИЗХОД"));
     // The register windows come with their registers; until then their buttons say so.
-    for (QPushButton* b : {bNotice, bTermPerm, bRegistration, bCategorize}) {
+    for (QPushButton* b : {bNotice, bTermPerm, bRegistration}) {
         b->setEnabled(false);
         b->setToolTip(kNotYet);
     }
@@ -111,6 +112,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(bRegistration, &QPushButton::clicked, this, [this] {
         try {
             OpenRegistrations(this);
+        } catch (const std::exception& e) {
+            Prompt().Error(QString::fromStdString(e.what()));
+        }
+    });
+    connect(bCategorize, &QPushButton::clicked, this, [this] {
+        try {
+            OpenRegister(CategorizeDescription(), this);
         } catch (const std::exception& e) {
             Prompt().Error(QString::fromStdString(e.what()));
         }

@@ -2,6 +2,7 @@
 
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "documents/categorize/Categorize.h"
 #include "documents/permits/Permits.h"
 #include "documents/registration/Registration.h"
 #include "documents/taxi/Taxi.h"
@@ -27,6 +28,10 @@ std::vector<TOverviewRegister> OverviewRegisters() {
         {PermitsDescription(), {{"L_DATAEND", "Разрешително"}}},
         {TermPermDescription(), {{"TP_DTSTOP", "Временно разрешение"}}},
         {TaxiDescription(), {{"TAXI_DATESTOP", "Разрешение за такси"}}},
+        {CategorizeDescription(),
+         {{"CAT_CATEGORYDATESTOP", "Категория"},
+          {"CAT_CERTDATESTOP", "Удостоверение"},
+          {"CAT_CERTTERMDATESTOP", "Временно удостоверение"}}},
         // Registrations end only by termination: their fees are shown, no term.
         {RegistrationDescription(), {}},
     };

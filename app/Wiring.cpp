@@ -6,6 +6,7 @@
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmeSearchFields.h"
+#include "documents/categorize/Categorize.h"
 #include "documents/fill/DocumentFill.h"
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
@@ -35,6 +36,7 @@ void InstallRegisterHooks() {
         return FindNotice(owner, notice, site, holder);
     };
     AddToQuickMenu(TermPermDescription());
+    AddToQuickMenu(CategorizeDescription());
     InstallDocumentHooks();
     InstallWindowHooks();
 }

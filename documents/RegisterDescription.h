@@ -47,6 +47,8 @@ struct TRegisterDescription {
     std::function<TfrmeDocument*(QWidget* parent)> makeFrame;
     std::function<TfrmeSrchRegister*()> makeCriteria;
     std::vector<TResultAction> resultActions;
+    // What the register adds to its window once the window is built (empty: nothing).
+    std::function<void(TfrmRegister& window)> extendWindow;
 
     const std::string& table() const { return kind.table; }
     const std::string& keyColumn() const { return kind.keyColumn; }

@@ -80,6 +80,8 @@ TfrmRegister::TfrmRegister(TRegisterDescription description, const TFrameFactory
     buildEditTab();
     buildPluginTabs();
     connect(pcMain, &QTabWidget::currentChanged, this, &TfrmRegister::tabChanged);
+    if (m_description.extendWindow)
+        m_description.extendWindow(*this);
     CentreOnScreen();
     TRegisterWindows::Add(this);
 }
@@ -406,7 +408,7 @@ bool TfrmRegister::Search() {
     if (m_sortField >= 0)
         m_results.SortBy({{m_sortField, false, true}});
     dbgSearch->Model()->Reload();
-    m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, false, m_description.columns);
+    m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, m_criteria->IsHistoryResult(), m_description.columns);
     const int rows = m_results.RecordCount();
     if (rows == 0) {
         lblStatus0->setText(QStringLiteral("Няма намерени записи."));

@@ -526,7 +526,7 @@ bool TfrmeDocumentBase::Validate() {
         Prompt().FieldWarning(dtpDateFrom, m_texts.futureDate);
         return false;
     }
-    return ValidateOwn();
+    return true;
 }
 
 // Live documents with the same number on the same issue day: the clerk may take one of them
@@ -620,6 +620,7 @@ int TfrmeDocumentBase::Save() {
     const std::string typeText = write.typeText;
     write.logText = [this, typeText](const std::string& number) { return logText(number, typeText); };
 
+    AdjustWrite(write);
     TDocumentResult saved;
     try {
         saved = m_store.Save(write);

@@ -150,6 +150,13 @@ protected:
     virtual QLineEdit* VolumeField() const { return nullptr; }
     // The parties' check of Validate (default: a holder is chosen); false after its warning.
     virtual bool ValidateParties();
+    // The write as the frame made it, last changed by the register before the store saves it
+    // (its history type, whether the counter numbers it, its log text).
+    virtual void AdjustWrite(TDocumentWrite& write) { (void)write; }
+    // The access check of a life change (a refusal is shown) and the change itself with its
+    // messages; false when nothing was written.
+    bool granted(int level, int action);
+    bool runLifeChange(const std::function<TDocumentResult()>& change, const QString& done);
 
     // Building the register's fields: an edit with its name and limit, a caption and a widget
     // on a grid row.
@@ -168,8 +175,6 @@ protected:
 private:
     std::string logText(const std::string& number, const std::string& third) const;
     bool confirmSimilar();
-    bool granted(int level, int action);
-    bool runLifeChange(const std::function<TDocumentResult()>& change, const QString& done);
     void showTermination(const QDate& date, const QString& reason);
     void showDeleted();
     void readNotice(int notice);

@@ -47,13 +47,15 @@ public:
     void Prepare(int userId = 0);
     // Composes, runs and copies the rows into results; LastSQL/LastWhere change only when the
     // search succeeds. stopped: the register's second filter box (permits: "Прекратени").
-    void RunSearch(TSimpleMemData& results, bool stopped, bool deleted);
+    virtual void RunSearch(TSimpleMemData& results, bool stopped, bool deleted);
     // The statement a search with these filters runs (with its values).
-    TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const;
+    virtual TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const;
 
     const TCondition& LastSQL() const { return m_lastSql; }
     const TCondition& LastWhere() const { return m_lastWhere; }
     virtual bool IsPaymentPrepareChecked() const { return false; }
+    // Whether the last search ran over the history records (the grid shows their columns).
+    virtual bool IsHistoryResult() const { return false; }
 
     const TSearchShape& Shape() const { return m_shape; }
     // The register's payment type and column-set code, from its description.

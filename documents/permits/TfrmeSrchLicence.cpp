@@ -5,6 +5,7 @@
 #include "controls/SLDateTimePicker.h"
 #include "documents/TfrmeSrchDealer.h"
 #include "documents/TfrmeSrchObject.h"
+#include "documents/categorize/TfrmeSrchCategory.h"
 #include "documents/permits/Permits.h"
 #include "registers/NomenCombo.h"
 #include "search/CriteriaWidgets.h"
@@ -47,6 +48,8 @@ TfrmeSrchLicence::TfrmeSrchLicence(QWidget* parent)
     frmeSrchObject = new TfrmeSrchObject;
     Embed(frmeSrchDealer, frmeSrchDealer, 1, false);
     Embed(frmeSrchObject, frmeSrchObject, 1, true);
+    frmeSrchCategory = new TfrmeSrchCategory;
+    Embed(frmeSrchCategory, frmeSrchCategory, 1, false);
 }
 
 void TfrmeSrchLicence::PrepareOwn() {

@@ -14,6 +14,7 @@ class TComboBoxNew;
 class TSLDateTimePicker;
 class TfrmeSrchDealer;
 class TfrmeSrchObject;
+class TfrmeSrchCategory;
 
 class TfrmeSrchLicence : public TfrmeSrchRegister {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
     TComboBoxNew* cbSrchType;
     TfrmeSrchDealer* frmeSrchDealer;
     TfrmeSrchObject* frmeSrchObject;
+    TfrmeSrchCategory* frmeSrchCategory;
 
 protected:
     TCondition OwnConditions(TParamNamer& names, bool stopped) const override;

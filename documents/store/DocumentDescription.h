@@ -89,6 +89,8 @@ struct TDocumentDescription {
     // Whether a terminated document can be reinstated.
     bool restorable = true;
     std::vector<TDocumentLink> linkedFrom;
+    // The number of the order a termination rests on; empty: a termination has none.
+    std::string breakOrderColumn;
     // The history snapshot of one document with the rows it refers to (type 1 added, 2
     // changed), in a history group; runs inside the save's transaction.
     std::function<void(std::int64_t key, int type, int group)> saveHistory;

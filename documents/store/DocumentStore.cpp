@@ -121,7 +121,7 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
                 Nomens().FindOrAddWithLink(m_kind.typeList, write.typeText, m_kind.typeCounterColumn);
             result.typeKey = type;
             values.emplace_back(m_kind.typeColumn, Value(type));
-            if (result.number.empty() && counter > 0) {
+            if (result.number.empty() && counter > 0 && write.numberFromCounter) {
                 Numkinds().Reload();
                 result.number = Numkinds().GetPrefixNumber(counter, m);
             }
@@ -144,8 +144,9 @@ TDocumentResult TDocumentStore::Save(const TDocumentWrite& write) {
 
         log(result.key, result.group, write.logText ? write.logText(result.number) : std::string(),
             isNew ? m_kind.actions.added : m_kind.actions.changed);
+        const int historyType = write.historyType > 0 ? write.historyType : (isNew ? htAdded : htChanged);
         if (m_kind.saveHistory)
-            m_kind.saveHistory(result.key, isNew ? htAdded : htChanged, result.group);
+            m_kind.saveHistory(result.key, historyType, result.group);
         if (write.written)
             write.written(result.key, result.group);
     });
@@ -171,27 +172,36 @@ TDocumentResult TDocumentStore::lifeChange(int key, int level, int action, const
 }
 
 TDocumentResult TDocumentStore::Terminate(int key, const Date& day, const std::string& reason,
-                                          const std::string& logText) {
+                                          const std::string& logText, const std::string& order) {
+    TColumnValues values = {
+        {m_kind.breakDateColumn, Value(day)},
+        {m_kind.breakReasonColumn, reason.empty() ? Value::null(DataType::String) : Value(reason)}};
+    if (!m_kind.breakOrderColumn.empty())
+        values.emplace_back(m_kind.breakOrderColumn,
+                            order.empty() ? Value::null(DataType::String) : Value(order));
     return lifeChange(
         key, m_kind.levels.terminate, m_kind.actions.terminated, logText,
         [&](const TDocumentState& s) {
             if (s.erased)
                 throw EDocumentRefused(m_kind.texts.changeDeleted);
         },
-        {{m_kind.breakDateColumn, Value(day)},
-         {m_kind.breakReasonColumn, reason.empty() ? Value::null(DataType::String) : Value(reason)}});
+        values);
 }
 
 TDocumentResult TDocumentStore::Restore(int key, const std::string& logText) {
-    return lifeChange(key, m_kind.levels.terminate, m_kind.actions.restored, logText,
-                      [&](const TDocumentState& s) {
-                          if (s.erased)
-                              throw EDocumentRefused(m_kind.texts.changeDeleted);
-                          if (!m_kind.restorable)
-                              throw EDocumentRefused(m_kind.texts.changeTerminated);
-                      },
-                      {{m_kind.breakDateColumn, Value::null(DataType::Date)},
-                       {m_kind.breakReasonColumn, Value::null(DataType::String)}});
+    TColumnValues values = {{m_kind.breakDateColumn, Value::null(DataType::Date)},
+                            {m_kind.breakReasonColumn, Value::null(DataType::String)}};
+    if (!m_kind.breakOrderColumn.empty())
+        values.emplace_back(m_kind.breakOrderColumn, Value::null(DataType::String));
+    return lifeChange(
+        key, m_kind.levels.terminate, m_kind.actions.restored, logText,
+        [&](const TDocumentState& s) {
+            if (s.erased)
+                throw EDocumentRefused(m_kind.texts.changeDeleted);
+            if (!m_kind.restorable)
+                throw EDocumentRefused(m_kind.texts.changeTerminated);
+        },
+        values);
 }
 
 TDocumentResult TDocumentStore::Erase(int key, const std::string& logText) {

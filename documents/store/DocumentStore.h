@@ -40,6 +40,10 @@ struct TDocumentWrite {
     std::function<void(int key, int group)> written;
     // The action-log text, once the number is known.
     std::function<std::string(const std::string& number)> logText;
+    // The history type of the snapshot; 0: added or changed.
+    int historyType = 0;
+    // Whether an empty number takes the next number of the type's counter.
+    bool numberFromCounter = true;
 };
 
 // The outcome of a committed operation. Warnings: what did not work although the document
@@ -73,8 +77,8 @@ public:
     // terminated document), or the database's error after the rollback.
     TDocumentResult Save(const TDocumentWrite& write);
     // The life changes; each raises EPrivilege, EDocumentRefused or the database's error.
-    TDocumentResult Terminate(int key, const Date& day, const std::string& reason,
-                              const std::string& logText);
+    TDocumentResult Terminate(int key, const Date& day, const std::string& reason, const std::string& logText,
+                              const std::string& order = {});
     TDocumentResult Restore(int key, const std::string& logText);
     TDocumentResult Erase(int key, const std::string& logText);
     TDocumentResult Unerase(int key, const std::string& logText);
