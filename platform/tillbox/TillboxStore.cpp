@@ -261,4 +261,12 @@ bool TTillboxStore::Pay(int id, const std::string& invoiceNumbers, double invoic
     }
 }
 
+void TTillboxStore::Begin() {
+    exec("BEGIN IMMEDIATE");
+}
+
+void TTillboxStore::Commit() {
+    exec("COMMIT");
+}
+
 } // namespace vendaria::tillbox
