@@ -46,10 +46,14 @@ protected:
         if (HasFatalFailure())
             return;
         for (const char* sql :
-             {"delete from LICENSES", "delete from LCSTYPE_NOM",
+             {"delete from LICENSES", "delete from OBJECTOWNER", "delete from OBJECTS",
+              "delete from LCSTYPE_NOM", "delete from OBJTYPE_NOM", "delete from CITY_KL",
               "insert into LCSTYPE_NOM (LT_ID, LT_TEXT) values (1, \"Търговия на дребно\")",
+              "insert into OBJTYPE_NOM (OT_ID, OT_TEXT) values (1, \"Магазин\")",
+              "insert into CITY_KL (CK_ID, CK_TEXT) values (1, \"гр. Русе\")",
+              "insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY) values (1, \"Магазин Алфа\", 1, 1)",
               "insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_KIND, L_ERASED) "
-              "values (100, 1, 0, \"РТ-42\", \"01.03.2024\", 1, \"F\")"})
+              "values (100, 1, 1, \"РТ-42\", \"01.03.2024\", 1, \"F\")"})
             SqlExec(sql);
         LoadCodeLists();
         InstallCashDeskHooks();
@@ -185,7 +189,7 @@ TEST_P(PaymentsTab, RequestsPaidAnnulledChangedAndDeletedFromThePermitsWindow) {
     EXPECT_EQ(
         rows("select P_NUM, P_TOID, P_INFO, P_DTSTART, P_DTSTOP, P_VAL from PAYMENT where P_NUM >= 3 order "
              "by P_NUM"),
-        (Strings{"4:4:Годишна такса, №РТ-42/01.03.2024 :01.01.2024:31.12.2024:300",
+        (Strings{"4:4:Годишна такса, №РТ-42/01.03.2024  :01.01.2024:31.12.2024:300",
                  "5:5:Реклама 01.02.2026:01.02.2026:28.02.2026:12.5"}))
         << lastMessage().toStdString();
     EXPECT_EQ(order(3)->State, tillbox::OrderState::Deleted);
