@@ -114,19 +114,20 @@ void TfrmRegTaxes::Reload() {
     {
         TSimpleQuery& q = RequireSharedManager().NewQuery();
         TSimpleRelease release(q);
-        q.Execute("select tax_kasaid,tax_text,taxes_kl.* from taxes_kl", true);
+        // Each column once: the in-memory set keeps one column per name.
+        q.Execute("select taxes_kl.* from taxes_kl order by tax_id", true);
         m_taxes.LoadFrom(q);
     }
     dbgTaxes->SetDataSet(&m_taxes);
     TMemDataModel* model = dbgTaxes->Model();
     model->ClearColumns();
-    model->AddColumn(0, QStringLiteral("Код в Каса"));
-    model->AddColumn(1, QStringLiteral("Такса"));
-    if (m_taxes.FieldIndex("TAX_DESC") >= 0)
-        model->AddColumn("TAX_DESC", QStringLiteral("Описание в Каса"));
+    model->AddColumn("TAX_KASAID", QStringLiteral("Код в Каса"));
+    model->AddColumn("TAX_TEXT", QStringLiteral("Такса"));
+    model->AddColumn("TAX_DESC", QStringLiteral("Описание в Каса"));
     model->Reload();
     if (m_taxes.RecordCount() > 0)
         dbgTaxes->SetCurrentRecord(0, 1);
+    dbgTaxes->FitColumns();
 }
 
 int TfrmRegTaxes::currentTaxId() const {

@@ -284,6 +284,35 @@ TEST_P(PaymentsTab, LinkDownAndRightRefusedChangeNothing) {
     EXPECT_TRUE(log().empty());
 }
 
+TEST_P(PaymentsTab, FeesRegisterAddsRenamesAndRemovesFees) {
+    TfrmRegTaxes fees;
+    ASSERT_EQ(fees.Taxes().RecordCount(), 3);
+    // The cash desk offers its fees; a text of separators only is refused.
+    prompt.AnswerInput(true, QStringLiteral(" -.; "));
+    fees.bbAdd->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("Невалиден текст за такса"));
+    prompt.AnswerInput(true, QStringLiteral("Всички такси"));
+    fees.bbAdd->click();
+    EXPECT_EQ(rows("select TAX_ID, TAX_KASAID, TAX_TEXT from TAXES_KL where TAX_ID = 4"),
+              Strings{"4:12,15,20:Всички такси"});
+    fees.dbgTaxes->SetCurrentRecord(3, 1);
+    prompt.AnswerInput(true, QStringLiteral("Всички"));
+    fees.bbEdit->click();
+    EXPECT_EQ(SqlOne("select TAX_TEXT from TAXES_KL where TAX_ID = 4"), "Всички");
+    fees.dbgTaxes->SetCurrentRecord(3, 1);
+    prompt.AnswerMessage(mrYes);
+    fees.bbRemove->click();
+    EXPECT_EQ(SqlOne("select count(*) from TAXES_KL"), "3");
+    EXPECT_EQ(rows("select TAX_ID, HISTORY_TYPE from TAXES_KL_HIST order by ID"),
+              (Strings{"4:1", "4:2", "4:3"}));
+    // Without the right nothing is asked and nothing changes.
+    SetAccessLevel(9);
+    const int asked = static_cast<int>(prompt.Calls().size());
+    fees.bbAdd->click();
+    EXPECT_EQ(lastMessage(), QString::fromUtf8(kPrivilegeMessage));
+    EXPECT_EQ(static_cast<int>(prompt.Calls().size()), asked + 1);
+}
+
 TEST_P(PaymentsTab, PicturesOfTheTabAndTheFeesRegister) {
     const QByteArray shots = qgetenv("VENDARIA_SHOTS_DIR");
     if (shots.isEmpty() || GetParam().dialect != 1)
@@ -294,7 +323,12 @@ TEST_P(PaymentsTab, PicturesOfTheTabAndTheFeesRegister) {
         chooseFee(fee);
         tab().bbNewTaxOrder->click();
     }
-    onLocal = [](TfrmPaymentsOld& f) { return f.Save() ? QDialog::Accepted : QDialog::Rejected; };
+    onLocal = [](TfrmPaymentsOld& f) {
+        f.edPrice->setText(QStringLiteral("25"));
+        f.edComment->setText(QStringLiteral("Платено на място"));
+        f.edInv->setText(QStringLiteral("318"));
+        return f.Save() ? QDialog::Accepted : QDialog::Rejected;
+    };
     tab().bbOldPayments->click();
     tool({"pay", "1", "--interest", "2"});
     tool({"annul", "3"});
