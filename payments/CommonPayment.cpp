@@ -366,7 +366,8 @@ std::vector<int> TCommonPayment::AddTaxOrders(const TPaymentDocument& document, 
 
 bool TCommonPayment::ChangeRequestPrice(int documentId, int taxOrderId, double amount, int number,
                                         int paymentType, const std::string& dateText,
-                                        const std::string& firmName, const std::string& feeText) {
+                                        const std::string& firmName, const std::string& feeText,
+                                        const std::string& logComment, const std::string& logText) {
     CheckRight(kPaymentLevel, kChangeAction);
     ICashDesk& desk = Desk();
     try {
@@ -388,8 +389,11 @@ bool TCommonPayment::ChangeRequestPrice(int documentId, int taxOrderId, double a
                 THistoryDb::SavePayment(documentId, number, paymentType, htChanged, 0);
                 char head[32];
                 std::snprintf(head, sizeof head, "№%d/", number);
-                LogAction(documentId, number, 0, std::nullopt,
-                          head + dateText + ", " + firmName + ", такса " + feeText, kChangeAction);
+                if (logComment.empty())
+                    LogAction(documentId, number, 0, std::nullopt,
+                              head + dateText + ", " + firmName + ", такса " + feeText, kChangeAction);
+                else
+                    LogActionText(documentId, number, 0, logText, logComment, kChangeAction);
                 // The cash desk last: a refusal undoes the row; a later rollback puts the old
                 // amount back.
                 if (!desk.ChangePrice(taxOrderId, amount))

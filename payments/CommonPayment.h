@@ -76,9 +76,12 @@ public:
     // The cash desk's correspondent id for the firm (negative: the cash desk refused).
     static int InsertCorrenspondent(int firmId);
     // The amount in the cash desk and in PAYMENT. False when the cash desk refused. Right 1602.
+    // The action-log entry is "№n/date, firm, такса fee" unless a comment is given (the
+    // payments tab's), which is written with the long text instead.
     static bool ChangeRequestPrice(int documentId, int taxOrderId, double amount, int number, int paymentType,
                                    const std::string& dateText, const std::string& firmName,
-                                   const std::string& feeText);
+                                   const std::string& feeText, const std::string& logComment = {},
+                                   const std::string& logText = {});
     // The order deleted in the cash desk with the reason and its row deleted. Right 1604.
     static void RemoveTaxOrder(int documentId, int taxOrderId, int number, int paymentType,
                                const std::string& reason, const std::string& firmName,

@@ -382,13 +382,11 @@ void TfrmePayments::ChangePrice() {
         const int number = asInt(Current("P_NUM"));
         const std::string longText =
             TCommonPayment::RequestLogText(m_document.DocumentId, number, m_document.PaymentType);
-        if (TCommonPayment::ChangeRequestPrice(m_document.DocumentId, asInt(Current("P_TOID")), newAmount,
-                                               number, m_document.PaymentType,
-                                               TCommonPayment::DayText(asDay(Current("P_DATA"))),
-                                               Current("F_NAME").asString(), Current("P_INFO").asString())) {
-            if (const char* comment = priceComment(m_document.PaymentType))
-                LogActionText(m_document.DocumentId, number, 0, longText, comment, 1602);
-        }
+        const char* comment = priceComment(m_document.PaymentType);
+        TCommonPayment::ChangeRequestPrice(
+            m_document.DocumentId, asInt(Current("P_TOID")), newAmount, number, m_document.PaymentType,
+            TCommonPayment::DayText(asDay(Current("P_DATA"))), Current("F_NAME").asString(),
+            Current("P_INFO").asString(), comment ? comment : "", longText);
         RefreshPayments(false);
     });
 }

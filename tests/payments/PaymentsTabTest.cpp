@@ -204,9 +204,12 @@ TEST_P(PaymentsTab, RequestsPaidAnnulledChangedAndDeletedFromThePermitsWindow) {
     EXPECT_EQ(order(4)->State, tillbox::OrderState::Deleted);
 
     EXPECT_EQ(history(), (Strings{"1:1", "2:1", "3:1", "4:1", "3:2", "5:1", "3:3", "4:3"}));
+    // Four requests, the tab's price change, the edit's new request and removal, the delete.
     const Strings entries = log();
-    ASSERT_GE(entries.size(), 9u);
+    ASSERT_EQ(entries.size(), 8u);
     EXPECT_EQ(entries[0].substr(0, 5), "1601:");
+    EXPECT_EQ(entries[4], "1602:Смяна цена на заявка за лиценз ");
+    EXPECT_EQ(entries[6].rfind("1604:№3/", 0), 0u);
     EXPECT_EQ(entries.back(), "1604:Изтриване заявка за плащане на лиценз ");
 }
 
