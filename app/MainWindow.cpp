@@ -17,6 +17,7 @@
 #include "documents/registration/Registration.h"
 #include "documents/taxi/Taxi.h"
 #include "documents/termperm/TermPerm.h"
+#include "payments/TfrmRegTaxes.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
 #include "registers/sites/SiteWindows.h"
@@ -187,7 +188,10 @@ void TfrmMain::buildMenu() {
               [this] { OpenNumberingWindow(this, Numkinds()); });
     withLists(addItem(mmNom, "mmNomenclatureEdit", QStringLiteral("Редакция на номенклатури")),
               [this] { OpenNomenEditor(this, Nomens(), Numkinds()); });
-    notYet(addItem(mmNom, "mmTaxes", QStringLiteral("Такси (МОРВИК Каса)")));
+    withLists(addItem(mmNom, "mmTaxes", QStringLiteral("Такси (МОРВИК Каса)")), [this] {
+        ShowFeesRegister(this);
+        Nomens().Refresh("TAXES_KL");
+    });
     withLists(addItem(mmNom, "mmClearDuplicated", QStringLiteral("Изчистване на дублирани записи")),
               [this] { OpenClearDuplicatesWindow(this); });
     mmNom->addSeparator();

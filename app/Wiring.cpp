@@ -12,6 +12,8 @@
 #include "documents/permits/Permits.h"
 #include "documents/termperm/TermPerm.h"
 #include "payments/CashDeskLink.h"
+#include "payments/CommonPayment.h"
+#include "payments/TfrmePayments.h"
 #include "search/blanks/BlankFieldDesc.h"
 #include "search/blanks/TemplateStore.h"
 #include "search/export/TfrmSaveRep.h"
@@ -64,6 +66,13 @@ void InstallCashDeskHooks() {
     };
     hooks.Disconnect = [] { DisconnectCashDesk(); };
     hooks.IsOpen = [] { return CashDesk() != nullptr; };
+    hooks.SyncPayments = [] { TCommonPayment::SyncAllPayments(); };
+    TRegisterHooks& tabs = RegisterHooks();
+    tabs.paymentsTab = [](QWidget* window) { return new TfrmePayments(window); };
+    tabs.startPayments = [](QWidget* tab, const TPaymentDocument& document) {
+        static_cast<TfrmePayments*>(tab)->InitPayments(document);
+    };
+    tabs.resetPayments = [](QWidget* tab) { static_cast<TfrmePayments*>(tab)->ClearPayments(); };
 }
 
 void InstallDocumentHooks() {

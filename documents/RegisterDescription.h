@@ -7,6 +7,7 @@
 
 #include "documents/TfrmeSearchFields.h"
 #include "documents/store/DocumentDescription.h"
+#include "payments/PaymentDocument.h"
 
 #include <QString>
 #include <functional>
@@ -49,6 +50,9 @@ struct TRegisterDescription {
     std::vector<TResultAction> resultActions;
     // What the register adds to its window once the window is built (empty: nothing).
     std::function<void(TfrmRegister& window)> extendWindow;
+    // Changes what the payments tab gets for the viewed document (a computed amount, another
+    // period); unset: the window's defaults.
+    std::function<void(const TfrmeDocument& frame, TPaymentDocument& document)> paymentDefaults;
 
     const std::string& table() const { return kind.table; }
     const std::string& keyColumn() const { return kind.keyColumn; }

@@ -3,6 +3,7 @@
 // payments, originals). Each subsystem installs its part at start-up; a window
 // hides or disables what is not installed.
 
+#include "payments/PaymentDocument.h"
 #include "search/Criteria.h"
 #include "search/blanks/TemplateStore.h"
 
@@ -48,6 +49,9 @@ struct TRegisterHooks {
     std::function<QWidget*(QWidget* window)> paymentsTab;
     std::function<QWidget*(QWidget* window)> paymentReportTab;
     std::function<QWidget*(QWidget* window)> groupPaymentsTab;
+    // The payments tab (made by paymentsTab) started on a document, and reset when left.
+    std::function<void(QWidget* tab, const TPaymentDocument& document)> startPayments;
+    std::function<void(QWidget* tab)> resetPayments;
 };
 
 // The program-wide hooks.

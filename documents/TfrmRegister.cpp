@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -250,6 +251,7 @@ void TfrmRegister::buildEditTab() {
     connect(bbSave, &QPushButton::clicked, this, [this] { SaveViewed(); });
     connect(bbPrint, &QPushButton::clicked, this, &TfrmRegister::PrintDocument);
     connect(btnNew, &QPushButton::clicked, this, &TfrmRegister::NewFromViewed);
+    connect(bbPayments, &QPushButton::clicked, this, &TfrmRegister::ShowPayments);
     bbPayments->setVisible(static_cast<bool>(RegisterHooks().paymentsTab));
     bbOriginals->setVisible(static_cast<bool>(RegisterHooks().originalsTab));
 }
@@ -268,14 +270,41 @@ void TfrmRegister::buildPluginTabs() {
     for (Plugin& p : plugins) {
         *p.tab = page(p.name);
         auto* layout = new QVBoxLayout(*p.tab);
-        if (p.factory)
-            layout->addWidget(p.factory(this));
+        if (p.factory) {
+            QWidget* content = p.factory(this);
+            layout->addWidget(content);
+            if (p.tab == &tsPayments)
+                m_paymentsFrame = content;
+        }
         const int index = pcMain->addTab(*p.tab, QString::fromUtf8(p.caption));
         pcMain->setTabVisible(index, false);
     }
     // The payment report is a tab of its own once the payments are installed.
     pcMain->setTabVisible(pcMain->indexOf(tsPaymentsReport),
                           static_cast<bool>(RegisterHooks().paymentReportTab));
+}
+
+void TfrmRegister::ShowPayments() {
+    const int key = m_viewFrame->GetID();
+    if (key <= 0 || !m_paymentsFrame || !RegisterHooks().startPayments)
+        return;
+    TPaymentDocument document;
+    document.DocumentId = key;
+    document.FirmId = m_viewFrame->GetPayerID();
+    document.PaymentType = m_description.payType();
+    document.DocumentText = ToUtf8(m_viewFrame->PaymentDocumentText());
+    document.OrderSuffix = ToUtf8(m_viewFrame->PaymentDescription());
+    const int year = QDate::currentDate().year();
+    document.PeriodStart = Date::fromYmd(year, 1, 1);
+    document.PeriodEnd = Date::fromYmd(year, 12, 31);
+    document.ReadOnly = m_viewFrame->IsLocked();
+    if (m_description.paymentDefaults)
+        m_description.paymentDefaults(*m_viewFrame, document);
+    if (RegisterHooks().resetPayments)
+        RegisterHooks().resetPayments(m_paymentsFrame);
+    pcMain->setTabVisible(pcMain->indexOf(tsPayments), true);
+    pcMain->setCurrentWidget(tsPayments);
+    RegisterHooks().startPayments(m_paymentsFrame, document);
 }
 
 void TfrmRegister::hideInactivePluginTabs() {
@@ -335,6 +364,9 @@ void TfrmRegister::tabChanged(int) {
         return;
     if (current == tsAdd)
         m_addFrame->Reset();
+    // Leaving the payments tab resets it.
+    if (current != tsPayments && m_paymentsFrame && RegisterHooks().resetPayments)
+        RegisterHooks().resetPayments(m_paymentsFrame);
     if (current == tsEdit) {
         const int notice = m_viewFrame->GetNoticeID(), site = m_viewFrame->GetObjectID(),
                   holder = m_viewFrame->GetDealerID();

@@ -58,6 +58,7 @@ public:
     void PrintBatch();              // "Документи" (a second press while running cancels)
     void ExportResults();           // "MS Office"
     void ShowHistory();             // "История"
+    void ShowPayments();            // "Плащания": the payments tab on the viewed document
     void SortResultsBy(int column); // a click on a result column title
     // The register's own result buttons, in the order of its description.
     const std::vector<QPushButton*>& ResultActionButtons() const { return m_actionButtons; }
@@ -116,6 +117,7 @@ private:
     bool m_batchCancel = false;
     bool m_switchingTabs = false;
     std::vector<QPushButton*> m_actionButtons;
+    QWidget* m_paymentsFrame = nullptr;
 };
 
 } // namespace vendaria

@@ -41,6 +41,8 @@ public:
     virtual void CopyFieldsFrom(const TfrmeDocument& other) { (void)other; }
     // The document as the payments describe it (", №12/01.02.2024 , ул. ... №5 ").
     virtual QString PaymentDescription() const { return {}; }
+    // The document as the cash desk names it ("№12/01.02.2024").
+    virtual QString PaymentDocumentText() const { return {}; }
     // The field that takes the focus when the view tab opens.
     virtual QWidget* NumberField() const { return nullptr; }
 };

@@ -469,6 +469,10 @@ QString TfrmeDocumentBase::PaymentDescription() const {
     return text;
 }
 
+QString TfrmeDocumentBase::PaymentDocumentText() const {
+    return QStringLiteral("№%1/%2").arg(edNumber->text().trimmed(), DateText(dtpDateFrom->Date()));
+}
+
 bool TfrmeDocumentBase::ValidateParties() {
     if (GetDealerID() <= 0) {
         Prompt().FieldWarning(frmeDealerQuick1->DealerCombo(), QStringLiteral("Въведете търговец!"));

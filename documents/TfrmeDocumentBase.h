@@ -76,6 +76,7 @@ public:
     void FillFromNotice(int notice, int site, int holder) override;
     void CopyFieldsFrom(const TfrmeDocument& other) override;
     QString PaymentDescription() const override;
+    QString PaymentDocumentText() const override;
     QWidget* NumberField() const override;
 
     // Field warnings at the first field that stops a save; false when one was shown.

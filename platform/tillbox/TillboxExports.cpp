@@ -9,6 +9,7 @@
 #include "foundation/Cp1251.h"
 #include "payments/CashDeskApi.h"
 #include "platform/tillbox/TillboxFees.h"
+#include "platform/tillbox/TillboxInvoice.h"
 #include "platform/tillbox/TillboxStore.h"
 
 #include <algorithm>
@@ -267,8 +268,23 @@ TILLBOX_EXPORT bool ChangePrice(std::int32_t id, double amount) {
     });
 }
 
-// The stand-in has no invoice window: previewing shows nothing.
-TILLBOX_EXPORT void PreviewInvoice(std::int32_t) {}
+// The invoice as a text file in the folder's "invoices" subfolder (invoice-<id>.txt, CP1251),
+// opened with the desktop's viewer (an absolute VENDARIA_TILLBOX_VIEWER, else xdg-open when a
+// display is there; VENDARIA_TILLBOX_VIEWER=none writes the file only).
+TILLBOX_EXPORT void PreviewInvoice(std::int32_t invoiceId) {
+    std::filesystem::path file;
+    guarded(false, [&](TTillboxStore& store) {
+        for (const Order& order : store.Orders()) {
+            if (order.InvoiceId != invoiceId || invoiceId == 0)
+                continue;
+            file = WriteInvoice(g_folder, order);
+            return true;
+        }
+        return false;
+    });
+    if (!file.empty())
+        OpenInViewer(file);
+}
 
 // The exports keep the program's declared types.
 static_assert(std::is_same_v<decltype(&InitTillbox), cashdesk::InitTillboxFn>);

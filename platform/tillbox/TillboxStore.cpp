@@ -231,7 +231,10 @@ bool TTillboxStore::Annul(int id, const std::string& reason) {
 
 bool TTillboxStore::Pay(int id, const std::string& invoiceNumbers, double invoiceDate, double vat,
                         double interest) {
-    exec("begin immediate");
+    // Inside a caller's batch the batch holds the write lock already.
+    const bool own = sqlite3_get_autocommit(m_db) != 0;
+    if (own)
+        exec("begin immediate");
     try {
         Statement next(m_db, "select coalesce(max(invoice_id), 0) + 1 from orders");
         next.step();
@@ -253,12 +256,22 @@ bool TTillboxStore::Pay(int id, const std::string& invoiceNumbers, double invoic
             .bind(6, interest);
         update.step();
         const bool changed = sqlite3_changes(m_db) == 1;
-        exec("commit");
+        if (own)
+            exec("commit");
         return changed;
     } catch (...) {
-        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        if (own)
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void TTillboxStore::Begin() {
+    exec("BEGIN IMMEDIATE");
+}
+
+void TTillboxStore::Commit() {
+    exec("COMMIT");
 }
 
 } // namespace vendaria::tillbox

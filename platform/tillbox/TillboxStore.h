@@ -69,6 +69,9 @@ public:
     bool Pay(int id, const std::string& invoiceNumbers, double invoiceDate, double vat, double interest);
     // Annuls an open or paid order.
     bool Annul(int id, const std::string& reason);
+    // Many changes written as one (filling the state for a benchmark): Begin, the changes, Commit.
+    void Begin();
+    void Commit();
 
 private:
     class Statement;
