@@ -6,6 +6,8 @@
 #include "documents/registration/TfrmeSrchRoomReg.h"
 #include "shell/HistoryDb.h"
 
+#include <QDate>
+
 namespace vendaria {
 
 const TDocumentDescription& RegistrationDocuments() {
@@ -72,6 +74,12 @@ TRegisterDescription RegistrationDescription() {
                  {"RR_STOPDATE", QStringLiteral("от"), 95}};
     d.makeFrame = [](QWidget* parent) { return new TfrmeRegistration(parent); };
     d.makeCriteria = [] { return new TfrmeSrchRoomReg; };
+    // A new request is dated today; a registration is never closed to fees.
+    d.paymentDefaults = [](const TfrmeDocument&, TPaymentDocument& document) {
+        const QDate today = QDate::currentDate();
+        document.PeriodStart = document.PeriodEnd = Date::fromYmd(today.year(), today.month(), today.day());
+        document.ReadOnly = false;
+    };
     return d;
 }
 

@@ -296,6 +296,12 @@ QString TfrmeRegistration::PaymentDescription() const {
     return QStringLiteral(", №%1/%2 ").arg(number, DateText(dtpCertificateDate->Date()));
 }
 
+QString TfrmeRegistration::PaymentDocumentText() const {
+    // The suffix without its leading ", ": empty without a certificate number.
+    const QString suffix = PaymentDescription();
+    return suffix.isEmpty() ? QString() : suffix.mid(2);
+}
+
 bool TfrmeRegistration::ValidateParties() {
     if (GetDealerID() <= 0) {
         Prompt().FieldWarning(frmeDealerQuick1->DealerCombo(), QStringLiteral("Въведете заявител!"));

@@ -25,6 +25,7 @@ public:
     int GetNoticeID() const override;
     void FillFromNotice(int notice, int site, int holder) override;
     QString PaymentDescription() const override;
+    QString PaymentDocumentText() const override;
     int GetManagerID() const;
 
     // The shared controls under the names the registrations window gives them.

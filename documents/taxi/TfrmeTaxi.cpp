@@ -215,6 +215,12 @@ QString TfrmeTaxi::PaymentDescription() const {
     return QStringLiteral(", №%1/%2 ").arg(number, DateText(dtpDateFrom->Date()));
 }
 
+QString TfrmeTaxi::PaymentDocumentText() const {
+    // The suffix without its leading ", ": empty without a number.
+    const QString suffix = PaymentDescription();
+    return suffix.isEmpty() ? QString() : suffix.mid(2);
+}
+
 TColumnValues TfrmeTaxi::OwnValues() const {
     const QDate first = FirstValidDate();
     return {{"TAXI_DUTYPERSONID", Value(GetDutyPersonID())},

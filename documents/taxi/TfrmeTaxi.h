@@ -23,6 +23,7 @@ public:
     // The tax-liable person when system string 24 says so, else the holder.
     int GetPayerID() const override;
     QString PaymentDescription() const override;
+    QString PaymentDocumentText() const override;
     int GetDutyPersonID() const;
 
     // The driver list's actions (the buttons after their pickers). Each shows its refusal and

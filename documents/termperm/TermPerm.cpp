@@ -3,6 +3,7 @@
 #include "controls/DBHintGrid.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/SLDateTimePicker.h"
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmQuickMenu.h"
 #include "documents/TfrmRegister.h"
@@ -81,6 +82,15 @@ TRegisterDescription TermPermDescription() {
                  {"TP_BREAKDATE", QStringLiteral("Прекратено на"), 105},
                  {"TP_COMMENT", QStringLiteral("Коментар"), 160}};
     d.makeFrame = [](QWidget* parent) -> TfrmeDocument* { return new TfrmeTermPerm(parent); };
+    // A new request covers the permit's term at its price per day or month; a deleted permit's
+    // fees are only shown.
+    d.paymentDefaults = [](const TfrmeDocument& frame, TPaymentDocument& document) {
+        const auto& permit = static_cast<const TfrmeTermPerm&>(frame);
+        document.PeriodStart = FromQDate(permit.dtpTPStart->Date());
+        document.PeriodEnd = FromQDate(permit.dtpTPStop->Date());
+        document.Amount = permit.PricePerUnit();
+        document.ReadOnly = permit.Deleted();
+    };
     d.makeCriteria = []() -> TfrmeSrchRegister* { return new TfrmeSrchTermPerm; };
     d.resultActions = {{QStringLiteral("Нови ВР"), QStringLiteral("bbNewTermPerm"),
                         QStringLiteral("Групово генериране на временни разрешения\r\nпосредством "

@@ -712,4 +712,21 @@ void TfrmeTermPerm::CopyOwnFrom(const TfrmeDocumentBase& other) {
     UpdatePrices();
 }
 
+QString TfrmeTermPerm::PaymentDocumentText() const {
+    const QString number = edTPNum->text().trimmed();
+    if (number.isEmpty() || number.contains(QStringLiteral("№")))
+        return number;
+    return QStringLiteral("№") + number;
+}
+
+QString TfrmeTermPerm::PaymentDescription() const {
+    QString text = QStringLiteral(", ");
+    if (!edTPNum->text().trimmed().isEmpty())
+        text += PaymentDocumentText() + QStringLiteral(" ");
+    const QString place = cbTPPlace->Text().trimmed();
+    if (!place.isEmpty() && UserSetting().TPIncludePlaceInTax)
+        text += QStringLiteral(",") + place + QStringLiteral(" ");
+    return text;
+}
+
 } // namespace vendaria

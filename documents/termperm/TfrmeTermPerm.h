@@ -23,6 +23,9 @@ public:
     void FillFromNotice(int notice, int site, int holder) override;
     bool IsLocked() const override;
     QString LockedText() const override;
+    // The fees name the permit by its number ("№12") and add the place when the setting asks.
+    QString PaymentDocumentText() const override;
+    QString PaymentDescription() const override;
 
     // The fee for the whole period and for one day or month (0 when a figure is missing).
     double Price() const;

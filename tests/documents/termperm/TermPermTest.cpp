@@ -388,6 +388,42 @@ TEST_P(TermPerms, ASignTheTableRefusesLeavesNoPermitAndNoNumber) {
     EXPECT_EQ(f.Signs().Rows().size(), 1u); // still there to be put right
 }
 
+TEST_P(TermPerms, PaymentsTabGetsTheTermPriceAndTexts) {
+    TfrmeTermPerm f;
+    f.Reset();
+    f.dtpTPStart->SetDate(QDate(2024, 6, 1));
+    f.dtpTPStop->SetDate(QDate(2024, 6, 10));
+    f.TermEndChanged();
+    f.cbTPPriceType->setCurrentIndex(0);
+    f.edTPPrice->setText(QStringLiteral("2"));
+    f.edTPArea->setText(QStringLiteral("3"));
+    f.cbTPPlace->SetText(QStringLiteral("пазар"));
+    const struct {
+        const char* number;
+        bool placeInTax;
+        const char* text;
+        const char* suffix;
+    } cases[] = {
+        {"12", true, "№12", ", №12 ,пазар "},
+        {"№12", false, "№12", ", №12 "},
+        {"", true, "", ", ,пазар "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        UserSetting().TPIncludePlaceInTax = c.placeInTax;
+        f.edTPNum->setText(QString::fromUtf8(c.number));
+        EXPECT_EQ(f.PaymentDocumentText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(f.PaymentDescription(), QString::fromUtf8(c.suffix));
+    }
+    UserSetting().TPIncludePlaceInTax = true;
+    TPaymentDocument document;
+    TermPermDescription().paymentDefaults(f, document);
+    EXPECT_EQ(document.PeriodStart, Date::fromYmd(2024, 6, 1));
+    EXPECT_EQ(document.PeriodEnd, Date::fromYmd(2024, 6, 10));
+    EXPECT_DOUBLE_EQ(document.Amount, 6.0) << "the price per day";
+    EXPECT_FALSE(document.ReadOnly);
+}
+
 TEST_P(TermPerms, FrameTermPricesDiscountAndSignArea) {
     TfrmeTermPerm f;
     f.Reset();
