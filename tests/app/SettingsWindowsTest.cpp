@@ -5,6 +5,7 @@
 // only administrators open the windows.
 
 #include "app/LocalSettings.h"
+#include "app/Overview.h"
 #include "app/TSettingsForm.h"
 #include "app/TfrmDefaults.h"
 #include "controls/AccessLevel.h"
@@ -13,10 +14,12 @@
 #include "data/SimpleManager.h"
 #include "documents/RegisterHooks.h"
 #include "documents/TfrmeSearchFields.h"
+#include "documents/permits/Permits.h"
 #include "foundation/IniFile.h"
 #include "registers/CodeLists.h"
 #include "search/SearchTune.h"
 #include "shell/LoginInfo.h"
+#include "shell/UserRights.h"
 #include "shell/UserSetting.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
@@ -253,6 +256,28 @@ TEST_P(SettingsWindows, DefaultSettlement) {
     }
     TfrmDefaults again;
     EXPECT_EQ(again.cbDealerCity->Idx(), 7);
+}
+
+// The overview shows only the registers the user may view, and says so when there is none.
+TEST_P(SettingsWindows, OverviewOffersTheRegistersTheUserMayView) {
+    SqlExec("delete from USERRIGHTS");
+    auto captions = [] {
+        std::vector<std::string> names;
+        for (const TOverviewRegister& r : OverviewRegisters())
+            names.push_back(r.description.kind.table);
+        return names;
+    };
+    EXPECT_EQ(captions().size(), 5u) << "an administrator sees every register";
+    TUserRights::SetRights(5, std::to_string(PermitsDocuments().actions.viewed) + ";");
+    SetAccessLevel(9);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"LICENSES"}));
+    TUserRights::SetRights(5, TUserRights::kNoActions);
+    EXPECT_TRUE(captions().empty());
+    prompt.Clear();
+    OpenOverview(nullptr);
+    EXPECT_EQ(prompt.Calls().size(), 1u);
+    EXPECT_EQ(prompt.Last().type, mtWarning);
+    SqlExec("delete from USERRIGHTS");
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(SettingsWindows);

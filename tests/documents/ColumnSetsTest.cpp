@@ -8,8 +8,10 @@
 #include "documents/TfrmeSearchFields.h"
 #include "tests/documents/RegisterTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace vendaria {
@@ -155,6 +157,29 @@ TEST_P(ColumnSets, EditorBuildsSavesAndDeletesSets) {
     EXPECT_EQ(w.cbTitle->count(), 2);
     EXPECT_EQ(w.cbTitle->currentText(), QStringLiteral("Кратък"));
     EXPECT_EQ(rows(w.lvTemplate), (QStringList{"Дата", "Номер"})) << "the first set left is shown";
+}
+
+TEST_P(ColumnSets, FramesEditButtonOpensTheEditorAndReadsTheSetsAgain) {
+    TfrmeSearchFields frame;
+    frame.Setup(kPermitsRegister, kUser);
+    EXPECT_EQ(frame.cbTitle->count(), 0);
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfrmSearchTemplates*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        prompt.AnswerInput(true, QStringLiteral("Кратък"));
+        editor->btnNew->click();
+        select(editor->lvFields, QStringLiteral("Номер"));
+        editor->btnRight->click();
+        editor->btnSave->click();
+        edited = true;
+        editor->accept();
+    });
+    frame.btnEditFields->click();
+    EXPECT_TRUE(edited);
+    ASSERT_EQ(frame.cbTitle->count(), 1);
+    EXPECT_EQ(frame.cbTitle->currentText(), QStringLiteral("Кратък"));
+    EXPECT_EQ(stored(1), "L_NO;");
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(ColumnSets);
