@@ -34,14 +34,6 @@ using namespace vendaria;
 
 namespace {
 
-void save(QWidget& window, const QDir& folder, const char* name) {
-    QApplication::processEvents();
-    const QString file = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(file))
-        throw std::runtime_error("cannot write " + file.toStdString());
-    std::printf("%s\n", file.toLocal8Bit().constData());
-}
-
 void fill() {
     TSimpleQuery& q = SharedManager()->NewQuery();
     TSimpleRelease release(q);
@@ -90,24 +82,24 @@ void shoot(const QDir& folder) {
     auto& f = dynamic_cast<TfrmeCategorize&>(*window->AddFrame());
     f.cbCatCategorize->SetIdx(101);
     f.edCatCapacity->setText(QStringLiteral("60"));
-    save(*window, folder, "categorize-add.png");
+    SaveWindowPicture(*window, folder, "categorize-add.png");
 
     window->Pages()->setCurrentWidget(window->tsSearch);
     auto& criteria = dynamic_cast<TfrmeSrchCategorize&>(*window->Criteria());
     criteria.chkShowStopped->setChecked(true);
-    save(*window, folder, "categorize-criteria.png");
+    SaveWindowPicture(*window, folder, "categorize-criteria.png");
     if (!window->Search())
         throw std::runtime_error("the search failed");
-    save(*window, folder, "categorize-results.png");
+    SaveWindowPicture(*window, folder, "categorize-results.png");
 
     window->ShowDocument(key);
     auto& tabs = *window->findChild<TCategorizeViewTabs*>(QStringLiteral("CategorizeViewTabs"));
-    save(*window, folder, "categorize-view.png");
+    SaveWindowPicture(*window, folder, "categorize-view.png");
     tabs.pcHistory->setCurrentWidget(tabs.tsHistoryResult);
-    save(*window, folder, "categorize-history.png");
+    SaveWindowPicture(*window, folder, "categorize-history.png");
     tabs.dbgHistoryResults->SetCurrentRecord(0);
     tabs.OpenHistoryListRow();
-    save(*window, folder, "categorize-history-record.png");
+    SaveWindowPicture(*window, folder, "categorize-history-record.png");
     window->close();
 }
 

@@ -39,22 +39,6 @@ using namespace vendaria;
 
 namespace {
 
-void exec(const std::string& sql, const std::vector<Value>& values = {}) {
-    TSimpleQuery& q = RequireSharedManager().NewQuery();
-    TSimpleRelease release(q);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        q.ParamByName("P" + std::to_string(i)).SetValue(values[i]);
-    q.Execute(sql, false);
-}
-
-void save(QWidget& window, const QDir& folder, const char* name) {
-    QApplication::processEvents();
-    const QString file = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(file))
-        throw std::runtime_error("cannot write " + file.toStdString());
-    std::printf("%s\n", file.toLocal8Bit().constData());
-}
-
 // Owners and their guest houses (towns, streets and site types are the seed's), and a notice
 // of the last one.
 void fillDemonstration() {
@@ -65,28 +49,31 @@ void fillDemonstration() {
     int key = 0;
     for (const auto& f : firms) {
         ++key;
-        exec("insert into FIRMS (F_ID, F_NAME, F_CLEARNAME, F_BULSTAT, F_ONLYPER, F_CITY) values (:P0, :P1, "
-             ":P2, "
-             ":P3, :P4, 1)",
-             {Value(key), Value(std::string(f[0])), Value(ClearStr(f[0])), Value(std::string(f[1])),
-              Value(std::string(key == 4 ? "T" : "F"))});
+        ExecDemo(
+            "insert into FIRMS (F_ID, F_NAME, F_CLEARNAME, F_BULSTAT, F_ONLYPER, F_CITY) values (:P0, :P1, "
+            ":P2, "
+            ":P3, :P4, 1)",
+            {Value(key), Value(std::string(f[0])), Value(ClearStr(f[0])), Value(std::string(f[1])),
+             Value(std::string(key == 4 ? "T" : "F"))});
     }
     const char* const sites[] = {"Къща за гости Роза", "Вила Мими", "Апартаменти Бриз"};
     key = 0;
     for (const char* name : sites) {
         ++key;
-        exec("insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY, O_ULID, O_ULNOM) values (:P0, :P1, 1, 1, "
-             ":P2, "
-             ":P3)",
-             {Value(key), Value(std::string(name)), Value(key), Value(std::to_string(10 + key))});
-        exec("insert into OBJECTOWNER (OBJECTOWNER_ID, OBJECTOWNER_OBJECTID, OBJECTOWNER_OWNERID) values "
-             "(:P0, "
-             ":P0, :P0)",
-             {Value(key)});
+        ExecDemo(
+            "insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY, O_ULID, O_ULNOM) values (:P0, :P1, 1, 1, "
+            ":P2, "
+            ":P3)",
+            {Value(key), Value(std::string(name)), Value(key), Value(std::to_string(10 + key))});
+        ExecDemo("insert into OBJECTOWNER (OBJECTOWNER_ID, OBJECTOWNER_OBJECTID, OBJECTOWNER_OWNERID) values "
+                 "(:P0, "
+                 ":P0, :P0)",
+                 {Value(key)});
     }
-    exec("insert into OBJECTREGISTER (OR_ID, OR_KIND, OR_NOMTXT, OR_RTOM, OR_DTSTART, OR_FIRM, OR_OBJECT, "
-         "OR_ERASED) values (1, 1, \"У-14\", \"2\", :P0, 3, 3, \"F\")",
-         {Value(Date::fromYmd(2024, 2, 12))});
+    ExecDemo(
+        "insert into OBJECTREGISTER (OR_ID, OR_KIND, OR_NOMTXT, OR_RTOM, OR_DTSTART, OR_FIRM, OR_OBJECT, "
+        "OR_ERASED) values (1, 1, \"У-14\", \"2\", :P0, 3, 3, \"F\")",
+        {Value(Date::fromYmd(2024, 2, 12))});
 }
 
 struct Entry {
@@ -152,7 +139,7 @@ void shoot(const QDir& folder) {
     add.cbSeason->SetText(QStringLiteral("Лятна"));
     add.edComment->setPlainText(QStringLiteral("Втори етаж на къщата"));
     add.uiManager->LoadDealer(4);
-    save(*window, folder, "registration-add.png");
+    SaveWindowPicture(*window, folder, "registration-add.png");
 
     // The criteria: summer registrations with more than three beds.
     window->Pages()->setCurrentWidget(window->tsSearch);
@@ -162,17 +149,17 @@ void shoot(const QDir& folder) {
     criteria.edSrchSeason.edit->setText(QStringLiteral("Лятна"));
     criteria.beds.combo->setCurrentIndex(nrMoreThan);
     criteria.beds.low->setValue(3);
-    save(*window, folder, "registration-criteria.png");
+    SaveWindowPicture(*window, folder, "registration-criteria.png");
 
     // The results of every registration.
     window->ClearSearch();
     if (!window->Search())
         throw std::runtime_error("the search failed");
-    save(*window, folder, "registration-results.png");
+    SaveWindowPicture(*window, folder, "registration-results.png");
 
     // The registration linked to the notice on the view tab.
     window->ShowDocument(last);
-    save(*window, folder, "registration-view.png");
+    SaveWindowPicture(*window, folder, "registration-view.png");
     window->close();
 }
 

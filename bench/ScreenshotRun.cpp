@@ -2,14 +2,19 @@
 
 #include "controls/ScriptedPrompt.h"
 #include "data/SimpleManager.h"
+#include "data/SimpleQuery.h"
 #include "registers/CodeLists.h"
 #include "schema/tool/SchemaAdmin.h"
 #include "shell/ActionLog.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
 
+#include <QApplication>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace vendaria {
@@ -61,6 +66,22 @@ int RunScreenshots(int argc, char** argv, const char* tool, const std::function<
     TdmMain::Shutdown();
     ReleaseSharedManager();
     return 0;
+}
+
+void ExecDemo(const std::string& sql, const std::vector<Value>& values) {
+    TSimpleQuery& q = RequireSharedManager().NewQuery();
+    TSimpleRelease release(q);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        q.ParamByName("P" + std::to_string(i)).SetValue(values[i]);
+    q.Execute(sql, false);
+}
+
+void SaveWindowPicture(QWidget& window, const QDir& folder, const char* name) {
+    QApplication::processEvents();
+    const QString file = folder.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(file))
+        throw std::runtime_error("cannot write " + file.toStdString());
+    std::printf("%s\n", file.toLocal8Bit().constData());
 }
 
 } // namespace vendaria

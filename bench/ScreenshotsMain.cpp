@@ -44,14 +44,6 @@ using namespace vendaria;
 
 namespace {
 
-void exec(const std::string& sql, const std::vector<Value>& values = {}) {
-    TSimpleQuery& q = RequireSharedManager().NewQuery();
-    TSimpleRelease release(q);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        q.ParamByName("P" + std::to_string(i)).SetValue(values[i]);
-    q.Execute(sql, false);
-}
-
 Value day(int year, int month, int dayOfMonth) {
     return Value(Date::fromYmd(year, month, dayOfMonth));
 }
@@ -98,7 +90,7 @@ void fillDemonstration() {
     int key = 0;
     for (const Firm& f : firms) {
         ++key;
-        exec(
+        ExecDemo(
             "insert into FIRMS (F_ID, F_NAME, F_CLEARNAME, F_BULSTAT, F_ONLYPER, F_CITY, F_ADDR_PLACE, F_TEL)"
             " values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7)",
             {Value(key), Value(f.name), Value(ClearStr(f.name)), Value(f.bulstat), Value("F"), Value(f.city),
@@ -113,13 +105,13 @@ void fillDemonstration() {
     key = 0;
     for (const Site& s : sites) {
         ++key;
-        exec("insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY, O_ULID, O_ULNOM, O_ARREA, O_ZONA) "
-             "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7)",
-             {Value(key), Value(s.name), Value(s.kind), Value(s.city), Value(s.street), Value(s.number),
-              Value(s.area), Value(s.city == 1 ? 1 : 2)});
-        exec("insert into OBJECTOWNER (OBJECTOWNER_ID, OBJECTOWNER_OBJECTID, OBJECTOWNER_OWNERID) "
-             "values (:P0, :P1, :P2)",
-             {Value(key), Value(key), Value(s.holder)});
+        ExecDemo("insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY, O_ULID, O_ULNOM, O_ARREA, O_ZONA) "
+                 "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7)",
+                 {Value(key), Value(s.name), Value(s.kind), Value(s.city), Value(s.street), Value(s.number),
+                  Value(s.area), Value(s.city == 1 ? 1 : 2)});
+        ExecDemo("insert into OBJECTOWNER (OBJECTOWNER_ID, OBJECTOWNER_OBJECTID, OBJECTOWNER_OWNERID) "
+                 "values (:P0, :P1, :P2)",
+                 {Value(key), Value(key), Value(s.holder)});
     }
     const Permit permits[] = {
         {1, 1, "Р-1", "1", "4", day(2023, 2, 14), Value(), "94-00-112", day(2023, 2, 6), ""},
@@ -137,30 +129,23 @@ void fillDemonstration() {
     key = 0;
     for (const Permit& p : permits) {
         ++key;
-        exec("insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_TOM, L_STR, L_DATASTART, L_DATAEND, L_KIND, "
-             "L_DELONUM, L_DELODATE, L_COMENT, L_ERASED) "
-             "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12)",
-             {Value(key), Value(sites[p.site - 1].holder), Value(p.site), Value(p.number), Value(p.volume),
-              Value(p.page), p.from, p.to, Value(p.kind), Value(p.file), p.fileDate,
-              *p.comment ? Value(p.comment) : Value(), Value("F")});
+        ExecDemo(
+            "insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_TOM, L_STR, L_DATASTART, L_DATAEND, L_KIND, "
+            "L_DELONUM, L_DELODATE, L_COMENT, L_ERASED) "
+            "values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9, :P10, :P11, :P12)",
+            {Value(key), Value(sites[p.site - 1].holder), Value(p.site), Value(p.number), Value(p.volume),
+             Value(p.page), p.from, p.to, Value(p.kind), Value(p.file), p.fileDate,
+             *p.comment ? Value(p.comment) : Value(), Value("F")});
     }
     // The pastry shop closed down.
-    exec("update LICENSES set L_DTBREAK = :P0, L_DTBREAKREASON = :P1 where L_ID = 4",
-         {day(2024, 11, 29), Value("по искане на търговеца")});
+    ExecDemo("update LICENSES set L_DTBREAK = :P0, L_DTBREAKREASON = :P1 where L_ID = 4",
+             {day(2024, 11, 29), Value("по искане на търговеца")});
     // Keys and the permit counter move past the rows written here.
-    exec("set generator F_ID_GEN to 100");
-    exec("set generator O_ID_GEN to 100");
-    exec("set generator OBJECTOWNER_ID_GEN to 100");
-    exec("set generator L_ID_GEN to 100");
-    exec("update NUMKINDDOC_NOM set NUMKIND_VALUE = 8 where NUMKIND_ID = 1");
-}
-
-void save(QWidget& window, const QDir& folder, const char* name) {
-    QApplication::processEvents();
-    const QString file = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(file))
-        throw std::runtime_error("cannot write " + file.toStdString());
-    std::printf("%s\n", file.toLocal8Bit().constData());
+    ExecDemo("set generator F_ID_GEN to 100");
+    ExecDemo("set generator O_ID_GEN to 100");
+    ExecDemo("set generator OBJECTOWNER_ID_GEN to 100");
+    ExecDemo("set generator L_ID_GEN to 100");
+    ExecDemo("update NUMKINDDOC_NOM set NUMKIND_VALUE = 8 where NUMKIND_ID = 1");
 }
 
 void shoot(const QDir& folder) {
@@ -189,7 +174,7 @@ void shoot(const QDir& folder) {
     add.dtpLicDelo->SetDate(QDate(2025, 2, 3));
     add.edLicSanPermit->setText(QStringLiteral("РЗИ 1187/28.01.2025"));
     add.edComment->setText(QStringLiteral("Втори обект на фирмата"));
-    save(*window, folder, "permits-add.png");
+    SaveWindowPicture(*window, folder, "permits-add.png");
 
     // The criteria: limited companies, permits issued in 2023-2024.
     window->Pages()->setCurrentWidget(window->tsSearch);
@@ -201,17 +186,17 @@ void shoot(const QDir& folder) {
     criteria.cbSrchDate->setCurrentIndex(criteria.cbSrchDate->findText(QStringLiteral("Между")));
     criteria.dtpSrchFrom->SetDate(QDate(2023, 1, 1));
     criteria.dtpSrchTo->SetDate(QDate(2024, 12, 31));
-    save(*window, folder, "permits-criteria.png");
+    SaveWindowPicture(*window, folder, "permits-criteria.png");
 
     // The results of all live permits.
     window->ClearSearch();
     if (!window->Search())
         throw std::runtime_error("the search failed");
-    save(*window, folder, "permits-results.png");
+    SaveWindowPicture(*window, folder, "permits-results.png");
 
     // A permit on the view tab.
     window->ShowDocument(7);
-    save(*window, folder, "permits-view.png");
+    SaveWindowPicture(*window, folder, "permits-view.png");
 }
 
 // The notices window: a notice being typed with its characteristics ticked, the criteria
@@ -224,7 +209,7 @@ void shootNotices(const QDir& folder) {
     for (const auto& n : notices) {
         const QDate date = QDate::fromString(QString::fromLatin1(n[3]), Qt::ISODate);
         const int site = std::stoi(n[4]);
-        exec(
+        ExecDemo(
             "insert into OBJECTREGISTER (OR_ID, OR_KIND, OR_NOMTXT, OR_RTOM, OR_DTSTART, OR_FIRM, OR_OBJECT, "
             "OR_MANAGERID, OR_ACTIVITY, OR_WTFROM, OR_WTTO, OR_SPIRT, OR_TOBACCO, OR_ERASED) "
             "values (:P0, 1, :P1, :P2, :P3, :P4, :P5, 3, :P6, \"08:00\", \"20:00\", \"T\", \"F\", \"F\")",
@@ -235,10 +220,10 @@ void shootNotices(const QDir& folder) {
                                : 1),
              Value(site), Value("Търговия на дребно")});
         for (int c : {1, 3})
-            exec("insert into CHAR_TBL (REGISTER_TYPE, REGISTER_ID, CHAR_ID) values (3, :P0, :P1)",
-                 {Value(std::stoi(n[0])), Value(c)});
+            ExecDemo("insert into CHAR_TBL (REGISTER_TYPE, REGISTER_ID, CHAR_ID) values (3, :P0, :P1)",
+                     {Value(std::stoi(n[0])), Value(c)});
     }
-    exec("set generator SET_OR_ID to 100");
+    ExecDemo("set generator SET_OR_ID to 100");
 
     std::unique_ptr<TfrmRegister> window(CreateNoticesWindow(nullptr));
     window->resize(1120, 1100);
@@ -258,19 +243,19 @@ void shootNotices(const QDir& folder) {
     add.edObjFreeDays->setText(QStringLiteral("неделя"));
     add.frmeDealerDeputy->LoadDealer(3);
     add.frmeCheckList1->SetTicked({1, 3});
-    save(*window, folder, "notices-add.png");
+    SaveWindowPicture(*window, folder, "notices-add.png");
 
     window->Pages()->setCurrentWidget(window->tsSearch);
     auto* searchPages = window->findChild<QTabWidget*>(QStringLiteral("pcSearch"));
     searchPages->setCurrentWidget(window->tsSearchCriterion);
     auto& criteria = dynamic_cast<TfrmeSrchNotice&>(*window->Criteria());
     criteria.frmeSrchCheckList->SetTicked({1, 3});
-    save(*window, folder, "notices-criteria.png");
+    SaveWindowPicture(*window, folder, "notices-criteria.png");
     if (!window->Search())
         throw std::runtime_error("the notice search failed");
-    save(*window, folder, "notices-results.png");
+    SaveWindowPicture(*window, folder, "notices-results.png");
     window->ShowDocument(2);
-    save(*window, folder, "notices-view.png");
+    SaveWindowPicture(*window, folder, "notices-view.png");
 }
 
 } // namespace

@@ -32,23 +32,6 @@ using namespace vendaria;
 
 namespace {
 
-void picture(QWidget& window, const QDir& folder, const char* name) {
-    window.show();
-    QApplication::processEvents();
-    const QString file = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(file))
-        throw std::runtime_error("cannot write " + file.toStdString());
-    std::printf("%s\n", file.toLocal8Bit().constData());
-}
-
-void exec(const std::string& sql, const std::vector<Value>& values) {
-    TSimpleQuery& q = RequireSharedManager().NewQuery();
-    TSimpleRelease release(q);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        q.ParamByName("P" + std::to_string(i)).SetValue(values[i]);
-    q.Execute(sql, false);
-}
-
 Value dayFromToday(int offset) {
     const QDate d = QDate::currentDate().addDays(offset);
     return Value(DateTime::fromParts(d.year(), d.month(), d.day()));
@@ -61,28 +44,29 @@ void fillOverviewDemonstration() {
     const char* const sites[] = {"Магазин Център", "Кафе Дунав", "Ресторант Липите",
                                  "Павилион Пазар", "Хотел Роял", "Сладкарница Роза"};
     for (int i = 0; i < 6; ++i) {
-        exec("insert into FIRMS (F_ID, F_NAME, F_ONLYPER) values (:P0, :P1, 'F')", {900 + i, holders[i]});
-        exec("insert into OBJECTS (O_ID, O_NAME) values (:P0, :P1)", {900 + i, sites[i]});
+        ExecDemo("insert into FIRMS (F_ID, F_NAME, F_ONLYPER) values (:P0, :P1, 'F')", {900 + i, holders[i]});
+        ExecDemo("insert into OBJECTS (O_ID, O_NAME) values (:P0, :P1)", {900 + i, sites[i]});
     }
     for (int i = 0; i < 60; ++i) {
         const int id = 900 + i, holder = 900 + i % 6;
-        exec("insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_DATAEND, L_KIND, L_ERASED) "
-             "values (:P0, :P1, :P2, :P3, :P4, :P5, 1, 'F')",
-             {id, holder, holder, "Р-" + std::to_string(300 + i), dayFromToday(-300 + i * 5),
-              dayFromToday(-40 + i * 6)});
+        ExecDemo("insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_DATAEND, L_KIND, L_ERASED) "
+                 "values (:P0, :P1, :P2, :P3, :P4, :P5, 1, 'F')",
+                 {id, holder, holder, "Р-" + std::to_string(300 + i), dayFromToday(-300 + i * 5),
+                  dayFromToday(-40 + i * 6)});
         if (i % 3 == 0)
-            exec("insert into TERMPERM (TP_ID, TP_FID, TP_NOMTXT, TP_DTSTART, TP_DTSTOP, TP_ERASED) "
-                 "values (:P0, :P1, :P2, :P3, :P4, 'F')",
-                 {id, holder, "ВР-" + std::to_string(100 + i), dayFromToday(-20 + i), dayFromToday(i * 5)});
+            ExecDemo(
+                "insert into TERMPERM (TP_ID, TP_FID, TP_NOMTXT, TP_DTSTART, TP_DTSTOP, TP_ERASED) "
+                "values (:P0, :P1, :P2, :P3, :P4, 'F')",
+                {id, holder, "ВР-" + std::to_string(100 + i), dayFromToday(-20 + i), dayFromToday(i * 5)});
         for (int n = 1; n <= 2; ++n) {
             const int made = -360 + i * 6 + n * 3;
             const bool paid = (i + n) % 3 != 0;
-            exec("insert into PAYMENT (P_ID, P_NUM, P_TYPE, P_DATA, P_TOID, P_TODATE, P_VAL, P_FLAGS, "
-                 "P_INVOICEDATE, P_FIRMID, P_INFO) values (:P0, :P1, 1, :P2, :P3, :P4, :P5, "
-                 "'11000000000000000000', :P6, :P7, :P8)",
-                 {id, n, dayFromToday(made), id * 10 + n, dayFromToday(made + 30), 40.0 + (i % 7) * 15,
-                  paid ? dayFromToday(made + 12) : Value::null(DataType::DateTime), holder,
-                  n == 1 ? "Такса за търговия" : "Такса за реклама"});
+            ExecDemo("insert into PAYMENT (P_ID, P_NUM, P_TYPE, P_DATA, P_TOID, P_TODATE, P_VAL, P_FLAGS, "
+                     "P_INVOICEDATE, P_FIRMID, P_INFO) values (:P0, :P1, 1, :P2, :P3, :P4, :P5, "
+                     "'11000000000000000000', :P6, :P7, :P8)",
+                     {id, n, dayFromToday(made), id * 10 + n, dayFromToday(made + 30), 40.0 + (i % 7) * 15,
+                      paid ? dayFromToday(made + 12) : Value::null(DataType::DateTime), holder,
+                      n == 1 ? "Такса за търговия" : "Такса за реклама"});
         }
     }
 }
@@ -94,7 +78,7 @@ int main(int argc, char** argv) {
     return RunScreenshots(
         argc, argv, "vendaria-settings-screenshots",
         [] {
-            exec("insert into CITY_KL (CK_ID, CK_TEXT) values (901, 'Русе')", {});
+            ExecDemo("insert into CITY_KL (CK_ID, CK_TEXT) values (901, 'Русе')", {});
             fillOverviewDemonstration();
         },
         [](const QDir& output) {
@@ -102,28 +86,32 @@ int main(int argc, char** argv) {
             UserSetting().DefaultValues = 901;
             TSettingsForm settings;
             settings.resize(760, 900);
-            picture(settings, output, "settings-window.png");
+            settings.show();
+            SaveWindowPicture(settings, output, "settings-window.png");
             settings.close();
 
             TfrmDefaults defaults;
-            picture(defaults, output, "settings-defaults.png");
+            defaults.show();
+            SaveWindowPicture(defaults, output, "settings-defaults.png");
             defaults.close();
 
             TfrmeSearchFields::SetCatalogueSource(
                 [](int kind) { return TBlankFieldDesc::CurrentDescriptions(kind); });
             TSearchTune::Save(6, 1, "L_NO;L_DATASTART;F_NAME;", "Кратък списък", -1);
             TfrmSearchTemplates editor(6, 1);
-            picture(editor, output, "column-sets-editor.png");
+            editor.show();
+            SaveWindowPicture(editor, output, "column-sets-editor.png");
             editor.close();
 
             TfrmOverview overview({{PermitsDescription(), {{"L_DATAEND", "Разрешително"}}},
                                    {TermPermDescription(), {{"TP_DTSTOP", "Временно разрешение"}}},
                                    {TaxiDescription(), {{"TAXI_DATESTOP", "Разрешение за такси"}}}});
             overview.resize(1180, 720);
-            picture(overview, output, "overview-ending.png");
+            overview.show();
+            SaveWindowPicture(overview, output, "overview-ending.png");
             overview.pcOverview->setCurrentIndex(2);
-            picture(overview, output, "overview-overdue.png");
+            SaveWindowPicture(overview, output, "overview-overdue.png");
             overview.pcOverview->setCurrentIndex(3);
-            picture(overview, output, "overview-charts.png");
+            SaveWindowPicture(overview, output, "overview-charts.png");
         });
 }

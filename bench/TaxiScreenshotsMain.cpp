@@ -36,14 +36,6 @@ using namespace vendaria;
 
 namespace {
 
-void save(QWidget& window, const QDir& folder, const char* name) {
-    QApplication::processEvents();
-    const QString file = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(file))
-        throw std::runtime_error("cannot write " + file.toStdString());
-    std::printf("%s\n", file.toLocal8Bit().constData());
-}
-
 struct Permit {
     const char* holder;
     const char* bulstat;
@@ -138,7 +130,7 @@ void shoot(const QDir& folder) {
     add.frmeCar1->cbModel->SetIdx(1);
     add.frmeCar1->edRegNum->setText(QStringLiteral("В 4321 ТТ"));
     add.edComment->setText(QStringLiteral("Нов автомобил на фирмата"));
-    save(*window, folder, "taxi-add.png");
+    SaveWindowPicture(*window, folder, "taxi-add.png");
 
     // The criteria: permits of a driver that have not expired.
     window->Pages()->setCurrentWidget(window->tsSearch);
@@ -147,17 +139,17 @@ void shoot(const QDir& folder) {
     auto& criteria = dynamic_cast<TfrmeSrchTaxi&>(*window->Criteria());
     criteria.chkNotExpired->setChecked(true);
     criteria.edSrchCarterNum.edit->setText(QStringLiteral("1"));
-    save(*window, folder, "taxi-criteria.png");
+    SaveWindowPicture(*window, folder, "taxi-criteria.png");
 
     // The results of all live permits with their drivers.
     window->ClearSearch();
     if (!window->Search())
         throw std::runtime_error("the search failed");
-    save(*window, folder, "taxi-results.png");
+    SaveWindowPicture(*window, folder, "taxi-results.png");
 
     // The first permit on the view tab.
     window->ShowDocument(last - 2);
-    save(*window, folder, "taxi-view.png");
+    SaveWindowPicture(*window, folder, "taxi-view.png");
     window->close();
 
     // The vehicles register: the results, and one vehicle on its tab.
@@ -166,9 +158,9 @@ void shoot(const QDir& folder) {
     cars.show();
     if (!cars.Search())
         throw std::runtime_error("the vehicle search failed");
-    save(cars, folder, "vehicles-register.png");
+    SaveWindowPicture(cars, folder, "vehicles-register.png");
     cars.EditFocused();
-    save(cars, folder, "vehicles-vehicle.png");
+    SaveWindowPicture(cars, folder, "vehicles-vehicle.png");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Pictures of the temporary-permits window for docs/screenshots: the add tab with a permit
 // being typed and its signs, the criteria, the results, the view tab and the signs window.
 
+#include "bench/ScreenshotRun.h"
 #include "controls/ComboBoxNew.h"
 #include "controls/SLDateTimePicker.h"
 #include "data/SimpleManager.h"
@@ -29,14 +30,6 @@
 namespace vendaria {
 
 namespace {
-
-void picture(QWidget& window, const QDir& folder, const char* name) {
-    QApplication::processEvents();
-    const QString file = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(file))
-        throw std::runtime_error("cannot write " + file.toStdString());
-    std::printf("%s\n", file.toLocal8Bit().constData());
-}
 
 void typePermit(TfrmeTermPerm& f) {
     f.frmeDealerQuick1->LoadDealer(2);
@@ -79,10 +72,10 @@ void ShootTermPerm(const QDir& folder) {
             signs.Post();
         }
         signs.show();
-        picture(signs, folder, "termperm-signs.png");
+        SaveWindowPicture(signs, folder, "termperm-signs.png");
     }
     add.FillFromSigns();
-    picture(*window, folder, "termperm-add.png");
+    SaveWindowPicture(*window, folder, "termperm-add.png");
     const int key = window->AddNew();
     if (key <= 0)
         throw std::runtime_error("the temporary permit was not saved");
@@ -95,15 +88,15 @@ void ShootTermPerm(const QDir& folder) {
     criteria.valid.combo->setCurrentIndex(criteria.valid.combo->findText(QStringLiteral("Валидни между")));
     criteria.valid.from->SetDate(QDate(2025, 6, 1));
     criteria.valid.to->SetDate(QDate(2025, 6, 30));
-    picture(*window, folder, "termperm-criteria.png");
+    SaveWindowPicture(*window, folder, "termperm-criteria.png");
 
     window->ClearSearch();
     if (!window->Search())
         throw std::runtime_error("the search failed");
-    picture(*window, folder, "termperm-results.png");
+    SaveWindowPicture(*window, folder, "termperm-results.png");
 
     window->ShowDocument(key);
-    picture(*window, folder, "termperm-view.png");
+    SaveWindowPicture(*window, folder, "termperm-view.png");
 }
 
 } // namespace vendaria
