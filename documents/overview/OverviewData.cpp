@@ -99,46 +99,34 @@ TOverviewData::TOverviewData(std::vector<TOverviewSource> sources) : m_sources(s
             s.ends.push_back({s.kind.endDateColumn, s.caption});
 }
 
-void TOverviewData::Ending(Date today, int days, TSimpleMemData& into) const {
+void TOverviewData::documents(Date from, Date to, bool notRenewed, const char* order,
+                              TSimpleMemData& into) const {
     TCondition statement;
     for (size_t i = 0; i < m_sources.size(); ++i)
         for (const TOverviewEnd& end : m_sources[i].ends) {
-            statement.text +=
-                (statement.text.empty() ? "" : " union all ") + documentSelect(i, m_sources[i], end, false);
+            statement.text += (statement.text.empty() ? "" : " union all ") +
+                              documentSelect(i, m_sources[i], end, notRenewed);
             statement.params.emplace_back("WHAT" + std::to_string(i) + "_" + end.column, end.label);
         }
     if (statement.text.empty()) {
         into.ClearFields();
         return;
     }
-    statement.text += " order by 6, 3";
+    statement.text += order;
     for (size_t i = 0; i < m_sources.size(); ++i)
         statement.params.emplace_back("REG" + std::to_string(i), m_sources[i].caption);
     statement.params.emplace_back("ERASED", "T");
-    statement.params.emplace_back("DFROM", midnight(today));
-    statement.params.emplace_back("DTO", midnight(addDays(today, days + 1)));
+    statement.params.emplace_back("DFROM", midnight(from));
+    statement.params.emplace_back("DTO", midnight(to));
     run(statement, into);
 }
 
+void TOverviewData::Ending(Date today, int days, TSimpleMemData& into) const {
+    documents(today, addDays(today, days + 1), false, " order by 6, 3", into);
+}
+
 void TOverviewData::EndedNotRenewed(Date today, int days, TSimpleMemData& into) const {
-    TCondition statement;
-    for (size_t i = 0; i < m_sources.size(); ++i)
-        for (const TOverviewEnd& end : m_sources[i].ends) {
-            statement.text +=
-                (statement.text.empty() ? "" : " union all ") + documentSelect(i, m_sources[i], end, true);
-            statement.params.emplace_back("WHAT" + std::to_string(i) + "_" + end.column, end.label);
-        }
-    if (statement.text.empty()) {
-        into.ClearFields();
-        return;
-    }
-    statement.text += " order by 6 desc, 3";
-    for (size_t i = 0; i < m_sources.size(); ++i)
-        statement.params.emplace_back("REG" + std::to_string(i), m_sources[i].caption);
-    statement.params.emplace_back("ERASED", "T");
-    statement.params.emplace_back("DFROM", midnight(addDays(today, -days)));
-    statement.params.emplace_back("DTO", midnight(today));
-    run(statement, into);
+    documents(addDays(today, -days), today, true, " order by 6 desc, 3", into);
 }
 
 void TOverviewData::Overdue(Date today, TSimpleMemData& into) const {

@@ -57,6 +57,9 @@ public:
     std::vector<double> PaidPerMonth(Date today, int months) const;
 
 private:
+    // The live documents whose end falls in [from, to), optionally only those not renewed.
+    void documents(Date from, Date to, bool notRenewed, const char* order, TSimpleMemData& into) const;
+
     std::vector<TOverviewSource> m_sources;
 };
 

@@ -330,69 +330,55 @@ void TfrmOverview::fillOverdueSums() {
 
 void TfrmOverview::fillCharts() {
     const Date day = today();
-    {
-        const auto months = TOverviewData::MonthsFrom(day, 12);
-        const auto counts = m_data.EndingPerMonth(day, 12);
-        auto* series = new QStackedBarSeries;
-        for (size_t s = 0; s < m_data.Sources().size(); ++s) {
-            if (m_data.Sources()[s].ends.empty())
-                continue;
-            auto* set = new QBarSet(ToQString(m_data.Sources()[s].caption));
-            for (size_t m = 0; m < months.size(); ++m)
-                *set << counts[m][s];
-            series->append(set);
-        }
-        auto* chart = new QChart;
-        chart->setTitle(QStringLiteral("Документи, които изтичат, по месеци"));
-        chart->addSeries(series);
-        auto* axisX = new QBarCategoryAxis;
-        for (const auto& m : months)
-            axisX->append(monthTitle(m));
-        axisX->setLabelsAngle(-90);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        series->attachAxis(axisX);
-        auto* axisY = new QValueAxis;
-        axisY->setLabelFormat(QStringLiteral("%d"));
-        chart->addAxis(axisY, Qt::AlignLeft);
-        series->attachAxis(axisY);
-        axisY->applyNiceNumbers();
-        chart->legend()->setAlignment(Qt::AlignBottom);
-        QChart* old = chEnding->chart();
-        chEnding->setChart(chart);
-        delete old;
+    const auto ahead = TOverviewData::MonthsFrom(day, 12);
+    const auto counts = m_data.EndingPerMonth(day, 12);
+    auto* ending = new QStackedBarSeries;
+    for (size_t s = 0; s < m_data.Sources().size(); ++s) {
+        if (m_data.Sources()[s].ends.empty())
+            continue;
+        auto* set = new QBarSet(ToQString(m_data.Sources()[s].caption));
+        for (size_t m = 0; m < ahead.size(); ++m)
+            *set << counts[m][s];
+        ending->append(set);
     }
-    {
-        const auto months = TOverviewData::MonthsUpTo(day, 12);
-        const auto requested = m_data.RequestedPerMonth(day, 12);
-        const auto paid = m_data.PaidPerMonth(day, 12);
-        auto* requestedSet = new QBarSet(QStringLiteral("Заявени"));
-        auto* paidSet = new QBarSet(QStringLiteral("Платени"));
-        for (size_t m = 0; m < months.size(); ++m) {
-            *requestedSet << requested[m];
-            *paidSet << paid[m];
-        }
-        auto* series = new QBarSeries;
-        series->append(requestedSet);
-        series->append(paidSet);
-        auto* chart = new QChart;
-        chart->setTitle(QStringLiteral("Такси по месеци (лв.)"));
-        chart->addSeries(series);
-        auto* axisX = new QBarCategoryAxis;
-        for (const auto& m : months)
-            axisX->append(monthTitle(m));
-        axisX->setLabelsAngle(-90);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        series->attachAxis(axisX);
-        auto* axisY = new QValueAxis;
-        axisY->setLabelFormat(QStringLiteral("%.0f"));
-        chart->addAxis(axisY, Qt::AlignLeft);
-        series->attachAxis(axisY);
-        axisY->applyNiceNumbers();
-        chart->legend()->setAlignment(Qt::AlignBottom);
-        QChart* old = chFees->chart();
-        chFees->setChart(chart);
-        delete old;
+    showChart(chEnding, QStringLiteral("Документи, които изтичат, по месеци"), ending, ahead,
+              QStringLiteral("%d"));
+
+    const auto past = TOverviewData::MonthsUpTo(day, 12);
+    const auto requested = m_data.RequestedPerMonth(day, 12);
+    const auto paid = m_data.PaidPerMonth(day, 12);
+    auto* requestedSet = new QBarSet(QStringLiteral("Заявени"));
+    auto* paidSet = new QBarSet(QStringLiteral("Платени"));
+    for (size_t m = 0; m < past.size(); ++m) {
+        *requestedSet << requested[m];
+        *paidSet << paid[m];
     }
+    auto* fees = new QBarSeries;
+    fees->append(requestedSet);
+    fees->append(paidSet);
+    showChart(chFees, QStringLiteral("Такси по месеци (лв.)"), fees, past, QStringLiteral("%.0f"));
+}
+
+void TfrmOverview::showChart(QChartView* view, const QString& title, QAbstractBarSeries* series,
+                             const std::vector<TOverviewData::Month>& months, const QString& valueFormat) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->addSeries(series);
+    auto* axisX = new QBarCategoryAxis;
+    for (const auto& m : months)
+        axisX->append(monthTitle(m));
+    axisX->setLabelsAngle(-90);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto* axisY = new QValueAxis;
+    axisY->setLabelFormat(valueFormat);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    axisY->applyNiceNumbers();
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* old = view->chart();
+    view->setChart(chart);
+    delete old;
 }
 
 TDBHintGrid* TfrmOverview::shownGrid() const {

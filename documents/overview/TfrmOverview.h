@@ -20,6 +20,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+class QAbstractBarSeries;
 class QChartView;
 
 namespace vendaria {
@@ -76,6 +77,9 @@ private:
     void fillEnding();
     void fillOverdueSums();
     void fillCharts();
+    // Puts a new chart of the bar series over the months into the view (the old one is freed).
+    void showChart(QChartView* view, const QString& title, QAbstractBarSeries* series,
+                   const std::vector<TOverviewData::Month>& months, const QString& valueFormat);
     void exportShown();
     void saveChartAs(QChartView* chart);
 
