@@ -1,16 +1,15 @@
 #include "app/TSettingsForm.h"
 
 #include "app/LocalSettings.h"
-#include "controls/AccessLevel.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "data/SimpleDatabase.h"
 #include "data/SimpleManager.h"
 #include "documents/RegisterHooks.h"
 #include "registers/parties/PersonInfo.h"
-#include "shell/LoginInfo.h"
 #include "shell/SystemString.h"
 #include "shell/UserSetting.h"
+#include "shell/windows/Windows.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -33,7 +32,6 @@ namespace vendaria {
 namespace {
 
 constexpr int kNameRole = Qt::UserRole;
-const char* const kRefused = "Нямате необходимите права за да извършите това действие!!!";
 
 TSettingsForm::TProgramChooser& programChooser() {
     static TSettingsForm::TProgramChooser chooser;
@@ -431,10 +429,8 @@ void TSettingsForm::exportProgramToggled(bool on) {
 }
 
 void OpenSettingsWindow(QWidget* parent) {
-    if (AccessLevel() != kAdministratorLevel) {
-        Prompt().Warning(QString::fromUtf8(kRefused));
+    if (!AdministratorOnly())
         return;
-    }
     try {
         TSettingsForm window(parent);
         window.exec();

@@ -1,14 +1,13 @@
 #include "app/TfrmDefaults.h"
 
-#include "controls/AccessLevel.h"
 #include "controls/ComboBoxNew.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "foundation/TextUtils.h"
 #include "registers/CodeLists.h"
-#include "shell/LoginInfo.h"
 #include "shell/SystemString.h"
 #include "shell/UserSetting.h"
+#include "shell/windows/Windows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,10 +73,8 @@ void TfrmDefaults::save() {
 }
 
 void OpenDefaultsWindow(QWidget* parent) {
-    if (AccessLevel() != kAdministratorLevel) {
-        Prompt().Warning(QStringLiteral("Нямате необходимите права за да извършите това действие!!!"));
+    if (!AdministratorOnly())
         return;
-    }
     try {
         TfrmDefaults window(parent);
         window.exec();

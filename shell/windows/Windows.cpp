@@ -1,5 +1,6 @@
 #include "shell/windows/Windows.h"
 
+#include "controls/AccessLevel.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "shell/LoginInfo.h"
@@ -11,15 +12,16 @@
 
 namespace vendaria {
 
-namespace {
-constexpr int kAdministratorLevel = 6;
+bool AdministratorOnly() {
+    if (AccessLevel() == kAdministratorLevel)
+        return true;
+    Prompt().Warning(QStringLiteral("Нямате необходимите права за да извършите това действие!!!"));
+    return false;
 }
 
 void OpenUserRightsWindow(QWidget* parent) {
-    if (AccessLevel() != kAdministratorLevel) {
-        Prompt().Warning(QStringLiteral("Нямате необходимите права за да извършите това действие!!!"));
+    if (!AdministratorOnly())
         return;
-    }
     try {
         TfrmUserRights window(parent);
         window.exec();

@@ -10,6 +10,9 @@ class QWidget;
 
 namespace vendaria {
 
+// Whether the logged-in user is an administrator; others are told they lack the right.
+bool AdministratorOnly();
+
 // Opens the modal "Определяне права на потребителя" window; refuses with a warning
 // unless the logged-in user has the administrator access level.
 void OpenUserRightsWindow(QWidget* parent);
