@@ -469,6 +469,11 @@ QString TfrmeDocumentBase::PaymentDescription() const {
     return text;
 }
 
+QString TfrmeDocumentBase::DocumentTextOfSuffix() const {
+    const QString suffix = PaymentDescription();
+    return suffix.startsWith(QStringLiteral(", ")) ? suffix.mid(2) : suffix;
+}
+
 QString TfrmeDocumentBase::PaymentDocumentText() const {
     return QStringLiteral("№%1/%2").arg(edNumber->text().trimmed(), DateText(dtpDateFrom->Date()));
 }

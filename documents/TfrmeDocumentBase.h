@@ -169,6 +169,9 @@ protected:
     static void AddRows(QGridLayout* grid, const std::vector<std::pair<QString, QWidget*>>& fields,
                         int firstRow = 0);
     static QString DateText(const QDate& date);
+    // The document text of a register whose order-text suffix is ", " + that text: the suffix
+    // without its lead, empty when the suffix is.
+    QString DocumentTextOfSuffix() const;
     // The earliest date a document's dates may hold (1 January 1920); earlier is no date.
     static QDate FirstValidDate();
     static std::string Trimmed(const QLineEdit* edit);

@@ -297,9 +297,7 @@ QString TfrmeRegistration::PaymentDescription() const {
 }
 
 QString TfrmeRegistration::PaymentDocumentText() const {
-    // The suffix without its leading ", ": empty without a certificate number.
-    const QString suffix = PaymentDescription();
-    return suffix.isEmpty() ? QString() : suffix.mid(2);
+    return DocumentTextOfSuffix();
 }
 
 bool TfrmeRegistration::ValidateParties() {

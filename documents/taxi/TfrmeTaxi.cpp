@@ -216,9 +216,7 @@ QString TfrmeTaxi::PaymentDescription() const {
 }
 
 QString TfrmeTaxi::PaymentDocumentText() const {
-    // The suffix without its leading ", ": empty without a number.
-    const QString suffix = PaymentDescription();
-    return suffix.isEmpty() ? QString() : suffix.mid(2);
+    return DocumentTextOfSuffix();
 }
 
 TColumnValues TfrmeTaxi::OwnValues() const {
