@@ -13,10 +13,11 @@ TSimpleManager& manager() {
     return RequireSharedManager();
 }
 
-void keyParams(TSimpleTable& table, int registerCode, int userId, int number) {
-    table.TableParam("SEARCHTUNE_REG", true).SetAsInteger(registerCode);
-    table.TableParam("SEARCHTUNE_USER", true).SetAsInteger(userId);
-    table.TableParam("SEARCHTUNE_NUM", true).SetAsInteger(number);
+// The set's three key columns, as the key of an update or delete (key) or as values.
+void keyParams(TSimpleTable& table, int registerCode, int userId, int number, bool key) {
+    table.TableParam("SEARCHTUNE_REG", key).SetAsInteger(registerCode);
+    table.TableParam("SEARCHTUNE_USER", key).SetAsInteger(userId);
+    table.TableParam("SEARCHTUNE_NUM", key).SetAsInteger(number);
 }
 
 } // namespace
@@ -45,9 +46,7 @@ std::vector<std::string> TSearchTune::ColumnNames(const std::string& text) {
 bool TSearchTune::Exists(int registerCode, int userId, int number) {
     TSimpleTable& table = manager().NewTable("SEARCHTUNE");
     TSimpleRelease release(table);
-    table.TableParam("SEARCHTUNE_REG").SetAsInteger(registerCode);
-    table.TableParam("SEARCHTUNE_USER").SetAsInteger(userId);
-    table.TableParam("SEARCHTUNE_NUM").SetAsInteger(number);
+    keyParams(table, registerCode, userId, number, true);
     table.Open();
     return !table.Eof();
 }
@@ -83,9 +82,7 @@ int TSearchTune::Save(int registerCode, int userId, const std::string& columns, 
         }
         TSimpleTable& table = manager().NewTable("SEARCHTUNE");
         TSimpleRelease release(table);
-        table.TableParam("SEARCHTUNE_REG", exists).SetAsInteger(registerCode);
-        table.TableParam("SEARCHTUNE_USER", exists).SetAsInteger(userId);
-        table.TableParam("SEARCHTUNE_NUM", exists).SetAsInteger(number);
+        keyParams(table, registerCode, userId, number, exists);
         table.TableParam("SEARCHTUNE_TITLE").SetAsString(title);
         table.TableParam("SEARCHTUNE_BLOB").SetBlobText(columns);
         table.Post();
@@ -97,7 +94,7 @@ void TSearchTune::Delete(int registerCode, int userId, int number) {
     RunInTransaction(manager().Database(), [&] {
         TSimpleTable& table = manager().NewTable("SEARCHTUNE");
         TSimpleRelease release(table);
-        keyParams(table, registerCode, userId, number);
+        keyParams(table, registerCode, userId, number, true);
         table.Delete();
     });
 }
