@@ -6,6 +6,7 @@
 #include "controls/MemDataModel.h"
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
+#include "controls/WaitCursor.h"
 #include "documents/RegisterHooks.h"
 #include "documents/TfrmQuickMenu.h"
 #include "documents/TfrmeDocument.h"
@@ -459,14 +460,10 @@ bool TfrmRegister::Search() {
 }
 
 void TfrmRegister::ClearSearch() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    {
+        WaitCursor wait;
         m_criteria->Prepare(LoginInfo().User.UserId);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     chkDeleted->setChecked(false);
     chkStopped->setChecked(false);
     bbGoSearch->setDefault(true);

@@ -1,5 +1,6 @@
 #include "documents/TfrmeSrchRegister.h"
 
+#include "controls/WaitCursor.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleMemData.h"
 #include "data/SimpleQuery.h"
@@ -12,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace vendaria {
-
-namespace {
-
-// The hourglass for the duration of a search, restored on every path.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 TSearchShape DocumentSearchShape(const TDocumentDescription& d) {
     TSearchShape shape;
