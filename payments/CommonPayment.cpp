@@ -494,32 +494,35 @@ int TCommonPayment::SaveLocalPayment(int documentId, int firmId, int paymentType
     return saved;
 }
 
-bool TCommonPayment::HasRequestWithin(int documentId, int paymentType, Date from, Date to) {
-    TSimpleQuery& q = manager().NewQuery();
+namespace {
+
+// Whether the document has a live request whose period meets the condition on :D1 and :D2.
+bool hasLiveRequest(TSimpleManager& manager, int documentId, int paymentType, Date from, Date to,
+                    const char* period) {
+    TSimpleQuery& q = manager.NewQuery();
     TSimpleRelease release(q);
     q.Params().ParamByName("P_ID").SetAsInteger(documentId);
     q.Params().ParamByName("P_TYPE").SetAsInteger(paymentType);
     setDay(q.Params().ParamByName("D1"), from);
     setDay(q.Params().ParamByName("D2"), to);
     q.Params().ParamByName("FL").SetAsString("__0%");
-    q.Execute("select first 1 p_num from payment where (p_id=:P_ID) and (p_type=:P_TYPE) and "
-              "(p_flags like :FL) and (p_dtstart >= :D1) and (p_dtstop <= :D2)",
+    q.Execute(std::string("select first 1 p_num from payment where (p_id=:P_ID) and (p_type=:P_TYPE) and "
+                          "(p_flags like :FL) and ") +
+                  period,
               true);
     return !q.Eof();
 }
 
+} // namespace
+
+bool TCommonPayment::HasRequestWithin(int documentId, int paymentType, Date from, Date to) {
+    return hasLiveRequest(manager(), documentId, paymentType, from, to,
+                          "(p_dtstart >= :D1) and (p_dtstop <= :D2)");
+}
+
 bool TCommonPayment::HasRequestFor(int documentId, int paymentType, Date from, Date to) {
-    TSimpleQuery& q = manager().NewQuery();
-    TSimpleRelease release(q);
-    q.Params().ParamByName("P_ID").SetAsInteger(documentId);
-    q.Params().ParamByName("P_TYPE").SetAsInteger(paymentType);
-    setDay(q.Params().ParamByName("D1"), from);
-    setDay(q.Params().ParamByName("D2"), to);
-    q.Params().ParamByName("FL").SetAsString("__0%");
-    q.Execute("select first 1 p_num from payment where (p_id=:P_ID) and (p_type=:P_TYPE) and "
-              "(p_flags like :FL) and (p_dtstart = :D1) and (p_dtstop = :D2)",
-              true);
-    return !q.Eof();
+    return hasLiveRequest(manager(), documentId, paymentType, from, to,
+                          "(p_dtstart = :D1) and (p_dtstop = :D2)");
 }
 
 int TCommonPayment::QueryRepeat(int sourceDocumentId, int newDocumentId, int paymentType, Date periodStart,
