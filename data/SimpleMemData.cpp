@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <numeric>
 
 namespace vendaria {
@@ -289,21 +290,51 @@ void TSimpleMemData::ClearRows() {
 void TSimpleMemData::LoadFrom(TSimpleQuery& query) {
     if (!query.Active())
         throw ESimpleQueryNoQuery("Няма активна заявка!!!");
-    const auto& cols = query.Columns();
-    if (FieldCount() < 2) {
-        ClearFields();
-        for (const auto& col : cols)
-            if (FieldIndex(col.name) < 0)
-                AddField(col.name, col.type == DataType::Unknown ? DataType::String : col.type, col.size);
+    if (FieldCount() < 2)
+        takeStructureFrom(query);
+    copyRows(query, std::numeric_limits<int>::max());
+    Compact();
+    rebuildView();
+}
+
+int TSimpleMemData::LoadFrom(TSimpleQuery& query, int maxRows) {
+    if (!query.Active())
+        throw ESimpleQueryNoQuery("Няма активна заявка!!!");
+    // Only the first batch of a load takes the structure; later ones append to it.
+    if (FieldCount() < 2 && m_rows == 0)
+        takeStructureFrom(query);
+    const int first = m_rows;
+    const int copied = copyRows(query, maxRows);
+    if (!m_sort.empty()) {
+        rebuildView();
+    } else {
+        for (int r = first; r < m_rows; ++r)
+            if (passes(r))
+                m_view.push_back(r);
     }
+    return copied;
+}
+
+void TSimpleMemData::takeStructureFrom(TSimpleQuery& query) {
+    ClearFields();
+    for (const auto& col : query.Columns())
+        if (FieldIndex(col.name) < 0)
+            AddField(col.name, col.type == DataType::Unknown ? DataType::String : col.type, col.size);
+}
+
+int TSimpleMemData::copyRows(TSimpleQuery& query, int maxRows) {
+    const auto& cols = query.Columns();
     // Destination column of each source column (-1: not copied), and whether the value
-    // can be moved without conversion.
+    // can be moved without conversion. A name the result repeats fills its column once,
+    // from its first occurrence; a second one would put two cells in one row.
     std::vector<int> target(cols.size(), -1);
     std::vector<bool> direct(cols.size(), false);
+    std::vector<bool> filled(m_columns.size(), false);
     for (size_t i = 0; i < cols.size(); ++i) {
         int f = FieldIndex(cols[i].name);
-        if (f < 0)
+        if (f < 0 || filled[static_cast<size_t>(f)])
             continue;
+        filled[static_cast<size_t>(f)] = true;
         target[i] = f;
         direct[i] = storageFor(cols[i].type) == m_columns[static_cast<size_t>(f)].storage &&
                     (cols[i].type == m_fields[static_cast<size_t>(f)].type ||
@@ -311,16 +342,17 @@ void TSimpleMemData::LoadFrom(TSimpleQuery& query) {
                      (isTextType(cols[i].type) && isTextType(m_fields[static_cast<size_t>(f)].type)));
     }
     // Columns of this set that the query does not fill get a null in every new row.
-    std::vector<bool> filled(m_columns.size(), false);
-    for (int f : target)
-        if (f >= 0)
-            filled[static_cast<size_t>(f)] = true;
+    std::vector<size_t> unfilled;
+    for (size_t f = 0; f < m_columns.size(); ++f)
+        if (!filled[f])
+            unfilled.push_back(f);
     DriverStatement* stmt = query.Statement();
-    for (; !query.Eof(); query.Next()) {
+    int copied = 0;
+    for (; copied < maxRows && !query.Eof(); query.Next()) {
         int row = m_rows++;
-        for (size_t f = 0; f < m_columns.size(); ++f)
-            if (!filled[f])
-                appendCell(m_columns[f]);
+        ++copied;
+        for (size_t f : unfilled)
+            appendCell(m_columns[f]);
         for (size_t i = 0; i < cols.size(); ++i) {
             int f = target[i];
             if (f < 0)
@@ -361,8 +393,7 @@ void TSimpleMemData::LoadFrom(TSimpleQuery& query) {
             c.null.push_back(0);
         }
     }
-    Compact();
-    rebuildView();
+    return copied;
 }
 
 void TSimpleMemData::CopyStructureFrom(const TSimpleMemData& other) {

@@ -65,6 +65,11 @@ public:
     // than two columns it first takes the query's structure; otherwise columns are matched
     // by name and the others stay null.
     void LoadFrom(TSimpleQuery& query);
+    // Copies at most maxRows rows of the query's open result and leaves it on the next row,
+    // for a result shown while it is still being fetched; returns the rows copied. The first
+    // batch into an empty set takes the query's structure like LoadFrom. New rows join the
+    // visible order (at the end, unless a sort is set).
+    int LoadFrom(TSimpleQuery& query, int maxRows);
     void CopyStructureFrom(const TSimpleMemData& other);
     void AppendFrom(const TSimpleMemData& other); // rows of another set, columns matched by name
 
@@ -117,6 +122,8 @@ private:
     };
     static Storage storageFor(DataType type);
     void appendCell(Column& c);
+    void takeStructureFrom(TSimpleQuery& query);
+    int copyRows(TSimpleQuery& query, int maxRows);
     void rebuildView();
     bool passes(int row) const;
     int compareRows(int a, int b) const;

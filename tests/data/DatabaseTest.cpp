@@ -4,6 +4,8 @@
 
 #include "data/SimpleExceptions.h"
 #include "data/SimpleManager.h"
+#include "data/SimpleMemData.h"
+#include "data/SimpleQuery.h"
 #include "data/driver/FirebirdConnection.h"
 #include "foundation/Cp1251.h"
 #include "tests/support/TestDatabase.h"
@@ -27,17 +29,22 @@ class FrameworkOnServer : public vendaria::test::DatabaseTest {
 protected:
     void SetUpDatabase(DriverConnection& c) override {
         if (GetParam().dialect == dtFirebird) {
-            run(c, "create table PERSONS (ID integer not null primary key, NAME varchar(60), CITY varchar(40), "
-                   "AMOUNT double precision, BORN date, NOTE blob sub_type 1, PHOTO blob sub_type 0)");
+            run(c,
+                "create table PERSONS (ID integer not null primary key, NAME varchar(60), CITY varchar(40), "
+                "AMOUNT double precision, BORN date, NOTE blob sub_type 1, PHOTO blob sub_type 0)");
             run(c, "create generator PERSONS_GEN");
-            run(c, "create procedure ADD_TWO (A integer, B integer) returns (S integer) as begin S = A + B; suspend; end");
+            run(c, "create procedure ADD_TWO (A integer, B integer) returns (S integer) as begin S = A + B; "
+                   "suspend; end");
             run(c, "create procedure TOUCH_PERSONS as begin update PERSONS set CITY = CITY; end");
         } else {
-            run(c, "create table persons (id integer not null primary key, name varchar(60), city varchar(40), "
-                   "amount double precision, born timestamp, note text, photo bytea)");
+            run(c,
+                "create table persons (id integer not null primary key, name varchar(60), city varchar(40), "
+                "amount double precision, born timestamp, note text, photo bytea)");
             run(c, "create sequence persons_gen");
-            run(c, "create function add_two(a integer, b integer) returns integer as 'select a + b' language sql");
-            run(c, "create function touch_persons() returns void as 'update persons set city = city' language sql");
+            run(c, "create function add_two(a integer, b integer) returns integer as 'select a + b' language "
+                   "sql");
+            run(c, "create function touch_persons() returns void as 'update persons set city = city' "
+                   "language sql");
             run(c, "create schema sv");
             run(c, "create function sv.set(name text, value text) returns text as "
                    "'select set_config(''sv.'' || name, value, false)' language sql");
@@ -284,6 +291,37 @@ TEST_P(FrameworkOnServer, CopiesResultsIntoMemory) {
     EXPECT_EQ(m.FieldValue("ID").asInt(), 3);
     q.Release();
     m.Release();
+}
+
+// A result copied in batches, as a streamed search does: the first batch takes the structure,
+// the next ones append and the cursor stays on the next row; a name the result repeats keeps
+// its first column and every row stays whole.
+TEST_P(FrameworkOnServer, CopiesResultsInBatchesAndRepeatedNamesOnce) {
+    insertSample();
+    TSimpleQuery& q = manager->NewQuery();
+    TSimpleRelease release(q);
+    q.Execute(
+        "select p.ID, p.NAME, q.NAME, p.CITY from PERSONS p join PERSONS q on q.ID = 5 - p.ID order by p.ID",
+        true);
+    TSimpleMemData m;
+    EXPECT_EQ(m.LoadFrom(q, 3), 3);
+    EXPECT_EQ(m.FieldCount(), 3);
+    EXPECT_EQ(m.RecordCount(), 3);
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(m.LoadFrom(q, 3), 1);
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(m.LoadFrom(q, 3), 0);
+    ASSERT_EQ(m.RecordCount(), 4);
+    const char* const names[] = {"Иванов", "Петрова", "иванчев", "Драганов 50%_"};
+    for (int row = 0; row < 4; ++row) {
+        m.MoveTo(row);
+        EXPECT_EQ(m.FieldValue("ID").asInt(), row + 1);
+        EXPECT_EQ(m.FieldValue("NAME").asString(), names[row]);
+    }
+    m.MoveTo(2);
+    EXPECT_TRUE(m.FieldValue("CITY").isNull());
+    m.MoveTo(3);
+    EXPECT_EQ(m.FieldValue("CITY").asString(), "Варна");
 }
 
 // The server ends the session (as a restart does): the next statement outside a transaction
