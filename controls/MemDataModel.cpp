@@ -16,6 +16,7 @@ void TMemDataModel::SetData(TSimpleMemData* data) {
     if (m_data)
         for (int f = 0; f < m_data->FieldCount(); ++f)
             m_columns.push_back({f, ToQString(m_data->Field(f).name), {}});
+    m_seenRows = m_data ? m_data->RecordCount() : 0;
     endResetModel();
     emit Reopened();
 }
@@ -70,13 +71,26 @@ QString TMemDataModel::DisplayText(int position, int column) const {
 
 void TMemDataModel::ViewChanged() {
     beginResetModel();
+    m_seenRows = m_data ? m_data->RecordCount() : 0;
     endResetModel();
 }
 
 void TMemDataModel::Reload() {
     beginResetModel();
+    m_seenRows = m_data ? m_data->RecordCount() : 0;
     endResetModel();
     emit Reopened();
+}
+
+void TMemDataModel::RowsAppended() {
+    const int now = m_data ? m_data->RecordCount() : 0;
+    if (now <= m_seenRows) {
+        m_seenRows = now;
+        return;
+    }
+    beginInsertRows(QModelIndex(), m_seenRows, now - 1);
+    m_seenRows = now;
+    endInsertRows();
 }
 
 int TMemDataModel::rowCount(const QModelIndex& parent) const {

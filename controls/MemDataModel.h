@@ -46,6 +46,9 @@ public:
     // The data set was loaded anew: the view starts again and Reopened() is sent, on which
     // a grid drops its column filters.
     void Reload();
+    // Rows joined the end of the visible order (a result still being fetched): the view grows
+    // by the rows it has not seen and keeps its place.
+    void RowsAppended();
 
     // How many cell texts were read (to check that views read only what they show).
     quint64 Reads() const { return m_reads; }
@@ -63,6 +66,7 @@ private:
     TSimpleMemData* m_data = nullptr;
     std::vector<Column> m_columns;
     mutable quint64 m_reads = 0;
+    int m_seenRows = 0; // the rows the view was last told of
 };
 
 } // namespace vendaria

@@ -19,7 +19,8 @@ std::string upperAscii(std::string s) {
     return s;
 }
 
-template <typename T> T* findIn(const std::map<std::string, std::unique_ptr<T>>& list, const std::string& name) {
+template <typename T>
+T* findIn(const std::map<std::string, std::unique_ptr<T>>& list, const std::string& name) {
     auto it = list.find(upperAscii(name));
     return it == list.end() ? nullptr : it->second.get();
 }
@@ -56,10 +57,18 @@ TSimpleManager::~TSimpleManager() {
     m_memData.clear();
 }
 
-TSimpleTable* TSimpleManager::FindTable(const std::string& name) const { return findIn(m_tables, name); }
-TSimpleProc* TSimpleManager::FindProc(const std::string& name) const { return findIn(m_procs, name); }
-TSimpleQuery* TSimpleManager::FindQuery(const std::string& name) const { return findIn(m_queries, name); }
-TSimpleMemData* TSimpleManager::FindMemData(const std::string& name) const { return findIn(m_memData, name); }
+TSimpleTable* TSimpleManager::FindTable(const std::string& name) const {
+    return findIn(m_tables, name);
+}
+TSimpleProc* TSimpleManager::FindProc(const std::string& name) const {
+    return findIn(m_procs, name);
+}
+TSimpleQuery* TSimpleManager::FindQuery(const std::string& name) const {
+    return findIn(m_queries, name);
+}
+TSimpleMemData* TSimpleManager::FindMemData(const std::string& name) const {
+    return findIn(m_memData, name);
+}
 
 template <typename T>
 T& TSimpleManager::adopt(std::map<std::string, std::unique_ptr<T>>& list, std::unique_ptr<T> object) {
@@ -140,7 +149,9 @@ std::string TSimpleManager::GenerateName(int list) const {
     }
 }
 
-TSimpleQuery& TSimpleManager::NewQuery() { return Query(GenerateName(lkQuery)); }
+TSimpleQuery& TSimpleManager::NewQuery() {
+    return Query(GenerateName(lkQuery));
+}
 
 TSimpleTable& TSimpleManager::NewTable(const std::string& tableName) {
     TSimpleTable& t = Table(GenerateName(lkTable));
@@ -154,7 +165,9 @@ TSimpleProc& TSimpleManager::NewProc(const std::string& procName) {
     return p;
 }
 
-TSimpleMemData& TSimpleManager::NewMemData() { return MemData(GenerateName(lkMemData)); }
+TSimpleMemData& TSimpleManager::NewMemData() {
+    return MemData(GenerateName(lkMemData));
+}
 
 void TSimpleManager::copyCheck(const std::string& name, TSimpleMemData* destination, bool sourceOpen) const {
     if (!destination)
@@ -188,8 +201,8 @@ void TSimpleManager::CopyProcToMemData(const std::string& name, TSimpleMemData* 
 }
 
 bool TSimpleManager::CloseConnection(bool force) {
-    if (!force && (!m_procs.empty() || !m_tables.empty() || !m_queries.empty() || m_database->InTransaction() ||
-                   m_database->TransactionDepth() > 0))
+    if (!force && (!m_procs.empty() || !m_tables.empty() || !m_queries.empty() ||
+                   m_database->InTransaction() || m_database->TransactionDepth() > 0))
         return false;
     for (auto& [name, q] : m_queries)
         q->Close();
@@ -203,6 +216,13 @@ bool TSimpleManager::CloseConnection(bool force) {
 
 int TSimpleManager::LiveObjects() const {
     return static_cast<int>(m_procs.size() + m_tables.size() + m_queries.size() + m_memData.size());
+}
+
+int TSimpleManager::OpenResults() const {
+    int open = 0;
+    for (const auto& [name, query] : m_queries)
+        open += query->Active() ? 1 : 0;
+    return open;
 }
 
 void TSimpleManager::Release(TSimpleQuery* object) {
@@ -252,7 +272,9 @@ std::string trimUpper(std::string s) {
 }
 } // namespace
 
-TSimpleManager* SharedManager() { return sharedManagerSlot().get(); }
+TSimpleManager* SharedManager() {
+    return sharedManagerSlot().get();
+}
 
 TSimpleManager& RequireSharedManager() {
     TSimpleManager* m = sharedManagerSlot().get();
@@ -260,10 +282,16 @@ TSimpleManager& RequireSharedManager() {
         throw ESimpleDatabase("Няма връзка с базата данни.");
     return *m;
 }
-void ReleaseSharedManager() { sharedManagerSlot().reset(); }
+void ReleaseSharedManager() {
+    sharedManagerSlot().reset();
+}
 
-void SetRunningInLibrary(bool inLibrary) { g_inLibrary = inLibrary; }
-std::string DebugSwitchWord() { return g_inLibrary ? "DLLDEBUG" : "DEBUG"; }
+void SetRunningInLibrary(bool inLibrary) {
+    g_inLibrary = inLibrary;
+}
+std::string DebugSwitchWord() {
+    return g_inLibrary ? "DLLDEBUG" : "DEBUG";
+}
 
 void SetSqlDebugHook(StatementHook hook) {
     std::lock_guard lock(g_hookMutex);
@@ -271,8 +299,8 @@ void SetSqlDebugHook(StatementHook hook) {
 }
 
 void OpenSharedConnection(const std::string& host, int port, const std::string& database,
-                          const std::string& dialectName, const std::string& userName, const std::string& password,
-                          const std::vector<std::string>& arguments) {
+                          const std::string& dialectName, const std::string& userName,
+                          const std::string& password, const std::vector<std::string>& arguments) {
     std::string switchWord = DebugSwitchWord();
     auto& manager = sharedManagerSlot();
     if (!manager)
@@ -303,7 +331,8 @@ void OpenSharedConnection(const std::string& host, int port, const std::string& 
 std::unique_ptr<TSimpleDatabase> OpenSecondConnection() {
     TSimpleManager* manager = SharedManager();
     if (!manager)
-        throw ESimpleDatabase("Failed to establish new connection to the db.\r\nНяма обща връзка с базата данни.");
+        throw ESimpleDatabase(
+            "Failed to establish new connection to the db.\r\nНяма обща връзка с базата данни.");
     auto second = std::make_unique<TSimpleDatabase>(manager->Database().Dialect());
     try {
         second->AssignFrom(manager->Database());

@@ -63,6 +63,8 @@ public:
     void SetQueryHook(StatementHook hook) { m_hook = std::move(hook); }
     int ObjectsCreated() const { return m_created; }
     int LiveObjects() const;
+    // Query objects holding an open result (a select not yet closed).
+    int OpenResults() const;
 
     // The source of generated names: the text form of a new GUID by default; tests replace
     // it to check that names never collide.

@@ -44,6 +44,9 @@ struct TRegisterDescription {
     int columnSetCode = 0;              // register code of the column sets
     std::string sortColumn;             // the column results are sorted by (empty: the issue date)
     std::vector<TResultColumn> columns; // the register's own full result column list
+    // Result columns the register's actions and tabs read besides those the grid shows (a
+    // search fetches only the shown ones, the key and these).
+    std::vector<std::string> resultFields;
     // The document frame (made twice: add and view) and the criteria frame.
     std::function<TfrmeDocument*(QWidget* parent)> makeFrame;
     std::function<TfrmeSrchRegister*()> makeCriteria;

@@ -7,13 +7,16 @@
 #include "controls/Prompt.h"
 #include "controls/QtText.h"
 #include "controls/WaitCursor.h"
+#include "data/SimpleManager.h"
 #include "documents/RegisterHooks.h"
 #include "documents/TfrmQuickMenu.h"
 #include "documents/TfrmeDocument.h"
 #include "documents/TfrmeSearchFields.h"
 #include "documents/TfrmeSrchRegister.h"
 #include "documents/store/DocumentStore.h"
+#include "foundation/TextUtils.h"
 #include "search/CriteriaWidgets.h"
+#include "search/ResultStream.h"
 #include "search/export/TfrmSaveRep.h"
 #include "shell/LoginInfo.h"
 #include "shell/UserRights.h"
@@ -31,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -90,6 +94,9 @@ TfrmRegister::TfrmRegister(TRegisterDescription description, const TFrameFactory
 
 TfrmRegister::~TfrmRegister() {
     TRegisterWindows::Remove(this);
+    // A fetch still running ends here and gives its statement back; the window hears nothing more.
+    m_stream->blockSignals(true);
+    m_stream->Stop();
     // The grid's model reads the results; let it go before they do.
     dbgSearch->SetDataSet(nullptr);
 }
@@ -154,6 +161,10 @@ void TfrmRegister::buildSearchTab() {
     bbOffice = button(QStringLiteral("MS Office"), "bbOffice");
     bbPaymentGroup = button(QStringLiteral("Ген. Заявки"), "bbPaymentGroup");
     bbGoSearch2 = button(QStringLiteral("Търси"), "bbGoSearch2");
+    bbStopSearch = button(QStringLiteral("Прекъсни"), "bbStopSearch");
+    bbStopSearch->setToolTip(
+        QStringLiteral("Спира зареждането на резултата (Esc); заредените записи остават."));
+    bbStopSearch->setVisible(false);
     bbClear2 = button(QStringLiteral("Изчистване"), "bbClear2");
     top->addWidget(cbSrchTemplate, 1);
     top->addWidget(chkInsertPageBreak);
@@ -166,14 +177,16 @@ void TfrmRegister::buildSearchTab() {
         b->setToolTip(action.hint);
         top->addWidget(b);
         m_actionButtons.push_back(b);
-        connect(b, &QPushButton::clicked, this, [this, run = action.run] {
+        connect(b, &QPushButton::clicked, this, [this, run = action.run, caption = action.caption] {
             try {
-                run(*this);
+                if (EnsureFullResults(caption))
+                    run(*this);
             } catch (const std::exception& e) {
                 reportWriteError(e);
             }
         });
     }
+    top->addWidget(bbStopSearch);
     top->addWidget(bbGoSearch2);
     top->addWidget(bbClear2);
     resultLayout->addLayout(top);
@@ -203,6 +216,15 @@ void TfrmRegister::buildSearchTab() {
 
     connect(bbGoSearch, &QPushButton::clicked, this, [this] { Search(); });
     connect(bbGoSearch2, &QPushButton::clicked, this, [this] { Search(); });
+    connect(bbStopSearch, &QPushButton::clicked, this, &TfrmRegister::StopSearch);
+    m_stream = new TResultStream(this);
+    connect(m_stream, &TResultStream::RowsArrived, this, [this] { rowsArrived(); });
+    connect(m_stream, &TResultStream::Finished, this, [this](bool complete) { searchFinished(complete); });
+    connect(m_stream, &TResultStream::Failed, this, [](const QString& message) { Prompt().Error(message); });
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setContext(Qt::WindowShortcut);
+    m_stopShortcut->setEnabled(false);
+    connect(m_stopShortcut, &QShortcut::activated, this, &TfrmRegister::StopSearch);
     connect(bbClear, &QPushButton::clicked, this, &TfrmRegister::ClearSearch);
     connect(bbClear2, &QPushButton::clicked, this, &TfrmRegister::ClearSearch);
     connect(bbSrchPrint, &QPushButton::clicked, this, &TfrmRegister::PrintBatch);
@@ -426,11 +448,22 @@ void TfrmRegister::setResultButtons(bool haveRows) {
         b->setEnabled(haveRows);
 }
 
+std::set<std::string> TfrmRegister::shownColumns() const {
+    std::set<std::string> show = {"DOCID", UpperCase(m_description.keyColumn()),
+                                  UpperCase(m_description.resultSortColumn())};
+    for (const TResultColumn& c : m_criteria->SearchFields()->GridColumns(true, m_description.columns))
+        show.insert(UpperCase(c.field));
+    for (const std::string& field : m_description.resultFields)
+        show.insert(UpperCase(field));
+    return show;
+}
+
 bool TfrmRegister::Search() {
     m_viewFrame->Reset();
     pcMain->setTabVisible(pcMain->indexOf(tsEdit), false);
     try {
-        m_criteria->RunSearch(m_results, chkStopped->isChecked(), chkDeleted->isChecked());
+        m_criteria->RunSearch(*m_stream, m_results, chkStopped->isChecked(), chkDeleted->isChecked(),
+                              shownColumns());
     } catch (const std::exception& e) {
         dbgSearch->Model()->Reload();
         Prompt().Error(ToQString(e.what()));
@@ -438,28 +471,130 @@ bool TfrmRegister::Search() {
     }
     m_sortField = m_results.FieldIndex(m_description.resultSortColumn());
     m_sortDescending = false;
-    if (m_sortField >= 0)
+    // A result still arriving is sorted once it is whole.
+    if (m_sortField >= 0 && !m_stream->Running())
         m_results.SortBy({{m_sortField, false, true}});
     dbgSearch->Model()->Reload();
     m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, m_criteria->IsHistoryResult(), m_description.columns);
     const int rows = m_results.RecordCount();
-    if (rows == 0) {
-        lblStatus0->setText(QStringLiteral("Няма намерени записи."));
-        lblStatus1->clear();
-        lblStatus2->clear();
-    } else {
-        lblStatus0->setText(QStringLiteral("Намерени са %1 записи.").arg(rows));
-        lblStatus1->setText(QStringLiteral("F3 - Търсене"));
-        lblStatus2->setText(QStringLiteral("F4 - Филтриране"));
+    showResultCount();
+    if (rows > 0)
         dbgSearch->SetCurrentRecord(0);
-    }
     setResultButtons(rows > 0);
+    bbStopSearch->setVisible(m_stream->Running());
+    m_stopShortcut->setEnabled(m_stream->Running());
     pcMain->setCurrentWidget(tsSearch);
     pcSearch->setCurrentWidget(tsSearchResult);
     return true;
 }
 
+void TfrmRegister::showResultCount() {
+    const int rows = m_results.RecordCount();
+    if (m_stream->Running()) {
+        lblStatus0->setText(QStringLiteral("Зареждане... %1 записа (Esc - прекъсва)").arg(rows));
+    } else if (m_stream->Incomplete()) {
+        lblStatus0->setText(
+            QStringLiteral("Търсенето е прекъснато: показани са първите %1 записа.").arg(rows));
+    } else if (rows == 0) {
+        lblStatus0->setText(QStringLiteral("Няма намерени записи."));
+    } else {
+        lblStatus0->setText(QStringLiteral("Намерени са %1 записи.").arg(rows));
+    }
+    if (rows == 0) {
+        lblStatus1->clear();
+        lblStatus2->clear();
+    } else {
+        lblStatus1->setText(QStringLiteral("F3 - Търсене"));
+        lblStatus2->setText(QStringLiteral("F4 - Филтриране"));
+    }
+}
+
+void TfrmRegister::rowsArrived() {
+    const bool hadRows = dbgSearch->Model()->rowCount() > 0;
+    dbgSearch->Model()->RowsAppended();
+    if (!hadRows && m_results.RecordCount() > 0) {
+        dbgSearch->SetCurrentRecord(0);
+        setResultButtons(true);
+    }
+    showResultCount();
+}
+
+void TfrmRegister::searchFinished(bool complete) {
+    bbStopSearch->setVisible(false);
+    m_stopShortcut->setEnabled(false);
+    if (complete && m_sortField >= 0 && m_results.FieldCount() > 0) {
+        // The whole result in the register's order; the row the clerk stands on stays current.
+        const int position = dbgSearch->CurrentRecord();
+        const int row =
+            position >= 0 && position < m_results.RecordCount() ? m_results.ViewRow(position) : -1;
+        m_results.SortBy({{m_sortField, m_sortDescending, true}});
+        dbgSearch->Model()->ViewChanged();
+        if (row >= 0) {
+            for (int i = 0; i < m_results.RecordCount(); ++i)
+                if (m_results.ViewRow(i) == row) {
+                    dbgSearch->SetCurrentRecord(i);
+                    break;
+                }
+        }
+    }
+    setResultButtons(m_results.RecordCount() > 0);
+    showResultCount();
+}
+
+void TfrmRegister::StopSearch() {
+    m_stream->Stop();
+}
+
+bool TfrmRegister::SearchRunning() const {
+    return m_stream->Running();
+}
+
+bool TfrmRegister::ResultsIncomplete() const {
+    return m_stream->Incomplete();
+}
+
+bool TfrmRegister::EnsureFullResults(const QString& purpose) {
+    try {
+        if (m_stream->Running()) {
+            m_stream->FetchAll();
+            return !m_stream->Incomplete();
+        }
+        if (!m_stream->Incomplete())
+            return true;
+        if (!Prompt().Confirm(QStringLiteral("Търсенето беше прекъснато и резултатът е непълен.\n"
+                                             "Да се заредят ли всички записи за „%1“?")
+                                  .arg(purpose)))
+            return false;
+        // The same statement again, this time to its end; grid columns and sort stay.
+        const TCondition statement = m_stream->Statement();
+        const int columns = m_results.FieldCount();
+        {
+            WaitCursor wait;
+            m_stream->blockSignals(true);
+            m_stream->Start(*SharedManager(), statement, m_results);
+            m_stream->FetchAll();
+            m_stream->blockSignals(false);
+        }
+        if (m_results.FieldCount() != columns)
+            m_criteria->SearchFields()->ApplyToGrid(*dbgSearch, m_criteria->IsHistoryResult(),
+                                                    m_description.columns);
+        if (m_sortField >= 0)
+            m_results.SortBy({{m_sortField, m_sortDescending, true}});
+        dbgSearch->Model()->ViewChanged();
+        setResultButtons(m_results.RecordCount() > 0);
+        showResultCount();
+        return true;
+    } catch (const std::exception& e) {
+        m_stream->blockSignals(false);
+        dbgSearch->Model()->Reload();
+        showResultCount();
+        Prompt().Error(ToQString(e.what()));
+        return false;
+    }
+}
+
 void TfrmRegister::ClearSearch() {
+    m_stream->Stop();
     {
         WaitCursor wait;
         m_criteria->Prepare(LoginInfo().User.UserId);
@@ -577,7 +712,7 @@ void TfrmRegister::PrintBatch() {
 }
 
 void TfrmRegister::ExportResults() {
-    if (m_results.RecordCount() > 0)
+    if (m_results.RecordCount() > 0 && EnsureFullResults(bbOffice->text()))
         ExportDBGrid(*dbgSearch, this);
 }
 
@@ -589,6 +724,15 @@ void TfrmRegister::SortResultsBy(int column) {
     if (column < 0 || column >= dbgSearch->Model()->columnCount())
         return;
     const int field = dbgSearch->Model()->FieldOf(column);
+    // Sorting waits for the rows still arriving.
+    if (m_stream->Running()) {
+        try {
+            m_stream->FetchAll();
+        } catch (const std::exception& e) {
+            Prompt().Error(ToQString(e.what()));
+            return;
+        }
+    }
     m_sortDescending = field == m_sortField ? !m_sortDescending : false;
     m_sortField = field;
     m_results.SortBy({{field, m_sortDescending, true}});
@@ -600,6 +744,7 @@ void TfrmRegister::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    m_stream->Stop();
     TSimpleForm::closeEvent(event);
 }
 

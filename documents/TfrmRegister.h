@@ -11,8 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 class QCheckBox;
+class QShortcut;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -26,6 +29,7 @@ class TBetterNavigator;
 class TDBHintGrid;
 class TfrmeDocument;
 class TfrmeSrchRegister;
+class TResultStream;
 
 class TfrmRegister : public TSimpleForm {
     Q_OBJECT
@@ -47,8 +51,17 @@ public:
     int ViewedKey() const;
 
     // The actions of the window's buttons (also driven by tests).
-    int AddNew();                   // "Добави": the new key, 0 when nothing was saved
-    bool Search();                  // "Търси": false when the search failed
+    int AddNew();      // "Добави": the new key, 0 when nothing was saved
+    bool Search();     // "Търси": false when the search failed
+    void StopSearch(); // "Прекъсни" / Escape: the rows that arrived stay
+    // Whether rows are still being fetched, and whether the results hold only part of the
+    // last search (it was stopped).
+    bool SearchRunning() const;
+    bool ResultsIncomplete() const;
+    // Makes the results whole before work that needs every row: waits for a running fetch;
+    // after a stopped one asks (purpose names the work) and runs the search again in full.
+    // False when the user declined or the fetch failed.
+    bool EnsureFullResults(const QString& purpose);
     void ClearSearch();             // "Изчистване"
     void ShowDocument(int key);     // loads into the view frame and activates the view tab
     void OpenResultRow();           // double click on a result row
@@ -75,7 +88,7 @@ public:
     QWidget *tsAdd, *tsSearch, *tsEdit, *tsOriginals, *tsPayments, *tsPaymentsReport, *tsPaymentsGroup;
     QWidget *tsSearchCriterion, *tsSearchResult;
     QPushButton *bbAddNew, *bbGoSearch, *bbClear, *bbClear2, *bbGoSearch2, *bbSrchPrint, *bbOffice,
-        *bbPaymentGroup;
+        *bbPaymentGroup, *bbStopSearch;
     QPushButton *bbSave, *bbPrint, *bbPayments, *bbOriginals, *btnNew;
     QCheckBox *chkClearForm, *chkDeleted, *chkStopped, *chkInsertPageBreak, *chkNewPlus, *chkPdf;
     QComboBox *cbTemplate, *cbSrchTemplate;
@@ -96,6 +109,13 @@ private:
     void hideInactivePluginTabs();
     void fillTemplates();
     void setResultButtons(bool haveRows);
+    // The columns a search fetches: the grid's, the key, the sort column and what the
+    // register's result actions read.
+    std::set<std::string> shownColumns() const;
+    // Status line and buttons while rows arrive and when the fetch ends.
+    void rowsArrived();
+    void searchFinished(bool complete);
+    void showResultCount();
     // Shows a failure of a write: a refused right as such, anything else as a database error.
     void reportWriteError(const std::exception& error);
 
@@ -104,6 +124,8 @@ private:
     TfrmeDocument* m_addFrame = nullptr;
     TfrmeDocument* m_viewFrame = nullptr;
     TSimpleMemData m_results;
+    TResultStream* m_stream = nullptr;
+    QShortcut* m_stopShortcut = nullptr;
     QTabWidget* pcMain = nullptr;
     QTabWidget* pcSearch = nullptr;
     QScrollArea* sbCriteria = nullptr;

@@ -136,12 +136,8 @@ void TfrmeSearchFields::Setup(int registerCode, int userId) {
     cbTitle->setEnabled(chkTitle->isChecked());
 }
 
-void TfrmeSearchFields::ApplyToGrid(TDBHintGrid& grid, bool showHistory,
-                                    const std::vector<TResultColumn>& registerColumns) const {
-    TMemDataModel* model = grid.Model();
-    TSimpleMemData* data = grid.DataSet();
-    if (!model || !data)
-        return;
+std::vector<TResultColumn>
+TfrmeSearchFields::GridColumns(bool showHistory, const std::vector<TResultColumn>& registerColumns) const {
     std::vector<TResultColumn> columns;
     const int item = cbTitle->currentIndex();
     if (chkTitle->isChecked() && item >= 0 && !ClearStr(ToUtf8(cbTitle->currentText())).empty()) {
@@ -156,10 +152,8 @@ void TfrmeSearchFields::ApplyToGrid(TDBHintGrid& grid, bool showHistory,
             }
             start = end + 1;
         }
-        if (columns.empty()) {
-            model->ClearColumns();
-            return;
-        }
+        if (columns.empty())
+            return columns; // a set without columns shows none
     } else {
         columns = registerColumns;
     }
@@ -174,6 +168,16 @@ void TfrmeSearchFields::ApplyToGrid(TDBHintGrid& grid, bool showHistory,
                                history[i]);
         }
     }
+    return columns;
+}
+
+void TfrmeSearchFields::ApplyToGrid(TDBHintGrid& grid, bool showHistory,
+                                    const std::vector<TResultColumn>& registerColumns) const {
+    TMemDataModel* model = grid.Model();
+    TSimpleMemData* data = grid.DataSet();
+    if (!model || !data)
+        return;
+    const std::vector<TResultColumn> columns = GridColumns(showHistory, registerColumns);
     model->ClearColumns();
     for (const TResultColumn& c : columns) {
         if (data->FieldIndex(c.field) < 0)

@@ -50,6 +50,9 @@ public:
     // set is in use; with showHistory the event date, kind and user columns lead.
     void ApplyToGrid(TDBHintGrid& grid, bool showHistory,
                      const std::vector<TResultColumn>& registerColumns) const;
+    // The columns ApplyToGrid would show (those the results lack are left out there).
+    std::vector<TResultColumn> GridColumns(bool showHistory,
+                                           const std::vector<TResultColumn>& registerColumns) const;
 
     int RegisterCode() const { return m_registerCode; }
     const std::map<std::string, QString>& Captions() const { return m_captions; }

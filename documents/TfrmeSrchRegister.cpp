@@ -5,12 +5,16 @@
 #include "data/SimpleMemData.h"
 #include "data/SimpleQuery.h"
 #include "documents/TfrmeSearchFields.h"
+#include "foundation/TextUtils.h"
 #include "search/CriteriaWidgets.h"
+#include "search/ResultStream.h"
 #include "search/SelectComposer.h"
+#include "search/SelectList.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <map>
 
 namespace vendaria {
 
@@ -39,6 +43,30 @@ TSearchShape DocumentSearchShape(const TDocumentDescription& d) {
     shape.order = " order by " + d.dateColumn;
     shape.payType = d.payType;
     return shape;
+}
+
+std::vector<std::string> StarColumns(const std::string& star, const std::string& from) {
+    // The columns of a table do not change while the program runs: asked once per database.
+    static std::map<std::string, std::vector<std::string>> known;
+    TSimpleManager* manager = SharedManager();
+    if (!manager)
+        return {};
+    const std::string key = manager->Database().Database() + '\n' + star + '\n' + from;
+    auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    std::vector<std::string> names;
+    try {
+        TSimpleQuery& q = manager->NewQuery();
+        TSimpleRelease release(q);
+        q.Execute("select " + star + ".* " + from + " where 1=0", true);
+        for (const ColumnInfo& column : q.Columns())
+            names.push_back(UpperCase(column.name));
+    } catch (const std::exception&) {
+        return {}; // not told: the item is fetched whole
+    }
+    known.emplace(key, names);
+    return names;
 }
 
 TfrmeSrchRegister::TfrmeSrchRegister(TSearchShape shape, QWidget* parent)
@@ -98,18 +126,16 @@ TCondition TfrmeSrchRegister::Compose(bool stopped, bool deleted, TCondition* wh
     return statement;
 }
 
-void TfrmeSrchRegister::RunSearch(TSimpleMemData& results, bool stopped, bool deleted) {
+void TfrmeSrchRegister::RunSearch(TResultStream& stream, TSimpleMemData& results, bool stopped, bool deleted,
+                                  const std::set<std::string>& show) {
     TCondition where;
     TCondition statement = Compose(stopped, deleted, &where);
-    WaitCursor wait;
-    TSimpleQuery& q = SharedManager()->NewQuery();
+    TCondition fetched = statement;
+    if (!show.empty())
+        fetched.text = KeepSelectColumns(statement.text, show, StarColumns);
     {
-        TSimpleRelease release(q);
-        statement.BindTo(q.Params());
-        q.Execute(statement.text, true);
-        results.ClearFields();
-        results.LoadFrom(q);
-        results.First();
+        WaitCursor wait;
+        stream.Start(*SharedManager(), fetched, results);
     }
     m_lastSql = std::move(statement);
     m_lastWhere = std::move(where);

@@ -9,6 +9,7 @@
 #include "documents/store/DocumentDescription.h"
 
 #include <QWidget>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class QVBoxLayout;
 
 namespace vendaria {
 
+class TResultStream;
 class TSimpleMemData;
 class TfrmeSearchFields;
 
@@ -37,6 +39,10 @@ struct TSearchShape {
 // rows, ordered by the issue date.
 TSearchShape DocumentSearchShape(const TDocumentDescription& documents);
 
+// The columns of "star.*" over a statement's from part (upper-cased), asked of the shared
+// connection once per database; empty when they cannot be told.
+std::vector<std::string> StarColumns(const std::string& star, const std::string& from);
+
 class TfrmeSrchRegister : public QWidget {
     Q_OBJECT
 public:
@@ -45,9 +51,13 @@ public:
     // Clears the register's own criteria, resets every embedded panel for the register's kind,
     // refills the register's combos and sets up the column-set panel for the user.
     void Prepare(int userId = 0);
-    // Composes, runs and copies the rows into results; LastSQL/LastWhere change only when the
-    // search succeeds. stopped: the register's second filter box (permits: "Прекратени").
-    virtual void RunSearch(TSimpleMemData& results, bool stopped, bool deleted);
+    // Composes and starts the search into results through the stream: the first rows are
+    // there when it returns, the rest follows while the window runs. Only the columns named in
+    // show are fetched (all when it is empty); LastSQL keeps every column, for documents.
+    // LastSQL/LastWhere change only when the statement ran. stopped: the register's second
+    // filter box (permits: "Прекратени").
+    virtual void RunSearch(TResultStream& stream, TSimpleMemData& results, bool stopped, bool deleted,
+                           const std::set<std::string>& show = {});
     // The statement a search with these filters runs (with its values).
     virtual TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const;
 

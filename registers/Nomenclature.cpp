@@ -41,6 +41,25 @@ std::string TrimNomenText(const std::string& text) {
 TNomenclature::TNomenclature(TSimpleManager* manager)
     : m_manager(manager), m_data(std::make_unique<TSimpleMemData>()) {}
 
+TSimpleMemData& TNomenclature::data() const {
+    if (m_loadPending && m_load) {
+        m_loadPending = false;
+        try {
+            m_load(const_cast<TNomenclature&>(*this));
+        } catch (...) {
+            m_loadPending = true; // tried again on the next use
+            throw;
+        }
+    }
+    return *m_data;
+}
+
+void TNomenclature::RefreshOnUse(std::function<void(TNomenclature&)> load) {
+    m_load = std::move(load);
+    m_loadPending = true;
+    Changed = true;
+}
+
 TSimpleManager& TNomenclature::manager() const {
     if (!m_manager)
         throw ESimpleDatabase("Няма връзка с базата данни.");
@@ -48,6 +67,7 @@ TSimpleManager& TNomenclature::manager() const {
 }
 
 void TNomenclature::Refresh(const std::string& filter) {
+    m_loadPending = false;
     std::string where = trimAscii(filter).empty() ? DefaultFilter : filter;
     // The clear text is computed here rather than by AClearStr on the server for every row:
     // the two give the same result on every character (a tested rule), and the load of a
@@ -91,19 +111,19 @@ void TNomenclature::Refresh(const std::string& filter) {
 }
 
 void TNomenclature::SortByClearText() {
-    int field = m_data->FieldIndex(ClearField);
-    if (field < 0 && m_data->FieldCount() > 2)
+    int field = data().FieldIndex(ClearField);
+    if (field < 0 && data().FieldCount() > 2)
         field = 2;
     if (field >= 0)
-        m_data->SortBy({{field, false}});
+        data().SortBy({{field, false}});
 }
 
 int TNomenclature::RowOfKey(int key) const {
-    int field = m_data->FieldIndex(KeyField);
+    int field = data().FieldIndex(KeyField);
     if (field < 0)
         return -1;
-    for (int row = 0; row < m_data->RowCount(); ++row)
-        if (!m_data->IsNull(row, field) && m_data->Int(row, field) == key)
+    for (int row = 0; row < data().RowCount(); ++row)
+        if (!data().IsNull(row, field) && data().Int(row, field) == key)
             return row;
     return -1;
 }
@@ -112,21 +132,21 @@ bool TNomenclature::LocateKey(int key) {
     int row = RowOfKey(key);
     if (row < 0)
         return false;
-    for (int pos = 0; pos < m_data->RecordCount(); ++pos)
-        if (m_data->ViewRow(pos) == row) {
-            m_data->MoveTo(pos);
+    for (int pos = 0; pos < data().RecordCount(); ++pos)
+        if (data().ViewRow(pos) == row) {
+            data().MoveTo(pos);
             return true;
         }
     return false;
 }
 
 bool TNomenclature::LocateText(const std::string& text) {
-    int field = m_data->FieldIndex(TextField);
+    int field = data().FieldIndex(TextField);
     if (field < 0)
         return false;
-    for (int pos = 0; pos < m_data->RecordCount(); ++pos)
-        if (m_data->Text(m_data->ViewRow(pos), field) == text) {
-            m_data->MoveTo(pos);
+    for (int pos = 0; pos < data().RecordCount(); ++pos)
+        if (data().Text(data().ViewRow(pos), field) == text) {
+            data().MoveTo(pos);
             return true;
         }
     return false;
@@ -134,8 +154,8 @@ bool TNomenclature::LocateText(const std::string& text) {
 
 std::string TNomenclature::GetText(int key) const {
     int row = RowOfKey(key);
-    int field = m_data->FieldIndex(TextField);
-    return row < 0 || field < 0 ? std::string() : std::string(m_data->Text(row, field));
+    int field = data().FieldIndex(TextField);
+    return row < 0 || field < 0 ? std::string() : std::string(data().Text(row, field));
 }
 
 int TNomenclature::findInDatabase(const std::string& text, const std::string& extraField, int extraValue) {
@@ -170,16 +190,16 @@ void refuseWrite(const TNomenclature& list) {
 
 int TNomenclature::FindByClearText(const std::string& text) {
     if (LocateText(text)) {
-        int field = m_data->FieldIndex(KeyField);
-        return static_cast<int>(m_data->Int(m_data->CurrentRow(), field));
+        int field = data().FieldIndex(KeyField);
+        return static_cast<int>(data().Int(data().CurrentRow(), field));
     }
     if (IsReadOnly()) {
         // Keys of such a list are positions: only what it holds can be found.
         std::string clear = ClearStr(text);
-        int clearField = m_data->FieldIndex(ClearField.empty() ? "CLEARTEXT" : ClearField);
-        for (int row = 0; clearField >= 0 && row < m_data->RowCount(); ++row)
-            if (m_data->Text(row, clearField) == clear)
-                return static_cast<int>(m_data->Int(row, m_data->FieldIndex(KeyField)));
+        int clearField = data().FieldIndex(ClearField.empty() ? "CLEARTEXT" : ClearField);
+        for (int row = 0; clearField >= 0 && row < data().RowCount(); ++row)
+            if (data().Text(row, clearField) == clear)
+                return static_cast<int>(data().Int(row, data().FieldIndex(KeyField)));
         return -1;
     }
     return findInDatabase(text, {}, 0);
@@ -208,11 +228,11 @@ int TNomenclature::insertValue(const std::string& text, bool writeTrimmed, bool 
         t.Post();
     }
     // Only now, after the insert succeeded, the list holds the value.
-    int row = m_data->AppendRow();
+    int row = data().AppendRow();
     auto set = [&](const std::string& field, const Value& v) {
-        int f = m_data->FieldIndex(field);
+        int f = data().FieldIndex(field);
         if (f >= 0)
-            m_data->SetValue(row, f, v);
+            data().SetValue(row, f, v);
     };
     set(KeyField, Value(key));
     set(TextField, Value(trimmed));
@@ -224,7 +244,7 @@ int TNomenclature::insertValue(const std::string& text, bool writeTrimmed, bool 
     manager().Database().OnRollback([this, key] {
         int r = RowOfKey(key);
         if (r >= 0)
-            m_data->DeleteRow(r);
+            data().DeleteRow(r);
     });
     return key;
 }
@@ -252,12 +272,12 @@ int TNomenclature::AddLinkedValue(const std::string& text, int linkValue, const 
 void TNomenclature::setRowText(int row, const std::string& text) {
     if (row < 0)
         return;
-    int textField = m_data->FieldIndex(TextField);
-    int clearField = m_data->FieldIndex(ClearField);
+    int textField = data().FieldIndex(TextField);
+    int clearField = data().FieldIndex(ClearField);
     if (textField >= 0)
-        m_data->SetValue(row, textField, Value(text));
+        data().SetValue(row, textField, Value(text));
     if (clearField >= 0)
-        m_data->SetValue(row, clearField, Value(ClearStr(text)));
+        data().SetValue(row, clearField, Value(ClearStr(text)));
 }
 
 int TNomenclature::SetText(const std::string& text, int key) {
@@ -291,20 +311,20 @@ void TNomenclature::DeleteValue(int key) {
     t.Clear();
     int row = RowOfKey(key);
     if (row >= 0)
-        m_data->DeleteRow(row);
+        data().DeleteRow(row);
     Changed = true;
 }
 
 std::vector<std::pair<std::string, int>> TNomenclature::FillStrings() const {
     std::vector<std::pair<std::string, int>> items;
-    int keyField = m_data->FieldIndex(KeyField);
-    int textField = m_data->FieldIndex(TextField);
+    int keyField = data().FieldIndex(KeyField);
+    int textField = data().FieldIndex(TextField);
     if (keyField < 0 || textField < 0)
         return items;
-    for (int pos = 0; pos < m_data->RecordCount(); ++pos) {
-        int row = m_data->ViewRow(pos);
-        items.emplace_back(std::string(m_data->Text(row, textField)),
-                           static_cast<int>(m_data->Int(row, keyField)));
+    for (int pos = 0; pos < data().RecordCount(); ++pos) {
+        int row = data().ViewRow(pos);
+        items.emplace_back(std::string(data().Text(row, textField)),
+                           static_cast<int>(data().Int(row, keyField)));
     }
     return items;
 }
@@ -346,10 +366,10 @@ int TNomen::FindByClearTextFiltered(const std::string& text) {
         return FindByClearText(text);
     // The held row counts only when it belongs to the second condition.
     if (LocateText(text)) {
-        int row = m_data->CurrentRow();
-        int second = m_data->FieldIndex(SecondField);
-        if (second < 0 || m_data->Int(row, second) == SecondValue)
-            return static_cast<int>(m_data->Int(row, m_data->FieldIndex(KeyField)));
+        int row = data().CurrentRow();
+        int second = data().FieldIndex(SecondField);
+        if (second < 0 || data().Int(row, second) == SecondValue)
+            return static_cast<int>(data().Int(row, data().FieldIndex(KeyField)));
     }
     return findInDatabase(text, SecondField, SecondValue);
 }
@@ -398,12 +418,12 @@ void TNomen::SetCounter(int counter, int key, int group) {
     }
     int row = RowOfKey(key);
     for (const std::string& field : {CounterField, std::string("NUMKIND")}) {
-        int f = m_data->FieldIndex(field);
+        int f = data().FieldIndex(field);
         if (row >= 0 && f >= 0) {
             if (counter > 0)
-                m_data->SetValue(row, f, Value(counter));
+                data().SetValue(row, f, Value(counter));
             else
-                m_data->SetNull(row, f);
+                data().SetNull(row, f);
         }
     }
     THistoryDb::SaveRecord(TableName, KeyField, key, htChanged, group);
@@ -490,7 +510,7 @@ void TNomenclatures::Refresh(const std::string& name, const std::string& filter)
 
 void TNomenclatures::RefreshAll() {
     for (auto& l : m_lists)
-        l->Refresh({});
+        l->RefreshOnUse([this](TNomenclature& list) { Refresh(list.Name); });
 }
 
 // ---- TNomens ----
@@ -571,6 +591,7 @@ void TNomens::Refresh(const std::string& name, const std::string& filter) {
         return;
     }
     TNomenclature& list = ByName(name);
+    list.m_loadPending = false;
     TSimpleQuery& q = m_manager->Query("RefreshNom");
     q.Clear();
     try {
@@ -600,10 +621,8 @@ void TNomens::Refresh(const std::string& name, const std::string& filter) {
 }
 
 void TNomens::RefreshAll() {
+    // The lists of used values load through Refresh above, like the others.
     TNomenclatures::RefreshAll();
-    for (const char* name :
-         {"TERMPERM_STOCK", "TERMPERM_EQUIPMENT", "TERMPERM_STATOBJ", "TERMPERM_PLACE", "ROOMREG_SEASON"})
-        Refresh(name);
 }
 
 std::pair<int, int> TNomens::FindWithLink(const std::string& name, const std::string& text,

@@ -8,6 +8,7 @@
 #include "data/SimpleMemData.h"
 #include "foundation/Exception.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,20 +31,30 @@ public:
     const std::string& GetName() const { return Name; }
     const std::string& GetFilter() const { return DefaultFilter; }
     void SetFilter(const std::string& filter) { DefaultFilter = filter; }
-    TSimpleMemData& GetData() { return *m_data; }
-    const TSimpleMemData& GetData() const { return *m_data; }
+    TSimpleMemData& GetData() { return data(); }
+    const TSimpleMemData& GetData() const { return data(); }
     const std::string& GetFieldList() const { return FieldList; }
     const std::string& GetTableName() const { return TableName; }
     const std::string& GetCaption() const { return Caption; }
-    int GetTextSize() const { return TextSize; }
+    int GetTextSize() const {
+        data();
+        return TextSize;
+    }
     bool GetShowInEditor() const { return ShowInEditor; }
     void SetShowInEditor(bool flag) { ShowInEditor = flag; }
-    bool IsSmallKey() const { return SmallKey; }
+    bool IsSmallKey() const {
+        data();
+        return SmallKey;
+    }
     bool IsChanged() const { return Changed; }
     void MarkChanged() { Changed = true; }
     void ClearChanged() { Changed = false; }
 
     virtual void Refresh(const std::string& filter = {});
+    // The list is loaded again on its next use, by load (which refreshes it); until then it
+    // counts as changed. Loading every list at start-up costs what most sessions never use.
+    void RefreshOnUse(std::function<void(TNomenclature&)> load);
+    bool LoadPending() const { return m_loadPending; }
     void SortByClearText();
     // Changes the text of a value; a key below 0 adds the text instead. Returns the key.
     virtual int SetText(const std::string& text, int key);
@@ -78,6 +89,7 @@ public:
 
 protected:
     friend class TNomenclatures;
+    friend class TNomens;
     TSimpleManager& manager() const;
     // Database look-up by clear text, with an optional extra condition column = value.
     int findInDatabase(const std::string& text, const std::string& extraField, int extraValue);
@@ -85,9 +97,13 @@ protected:
     int insertValue(const std::string& text, bool writeTrimmed, bool key32, const std::string& extraField,
                     int extraValue);
     void setRowText(int row, const std::string& text);
+    // The values, loaded first when a load is pending.
+    TSimpleMemData& data() const;
 
     TSimpleManager* m_manager;
     std::unique_ptr<TSimpleMemData> m_data;
+    std::function<void(TNomenclature&)> m_load;
+    mutable bool m_loadPending = false;
 };
 
 class TNomen : public TNomenclature {
@@ -128,16 +144,21 @@ public:
                        const std::string& extraFields, const std::string& caption,
                        const std::string& defaultFilter, bool showInEditor);
     virtual void Refresh(const std::string& name, const std::string& filter = {});
+    // Every list is loaded again on its next use (see TNomenclature::RefreshOnUse).
     virtual void RefreshAll();
     int IndexOf(const std::string& name) const;
-    int FindByClearText(const std::string& name, const std::string& text) { return ByName(name).FindByClearText(text); }
+    int FindByClearText(const std::string& name, const std::string& text) {
+        return ByName(name).FindByClearText(text);
+    }
     std::string GetText(const std::string& name, int key) const { return ByName(name).GetText(key); }
     int AddValue(const std::string& name, const std::string& text) { return ByName(name).AddValue(text); }
     int AddLinkedValue(const std::string& name, const std::string& text, int linkValue,
                        const std::string& linkColumn) {
         return ByName(name).AddLinkedValue(text, linkValue, linkColumn);
     }
-    int SetText(const std::string& name, const std::string& text, int key) { return ByName(name).SetText(text, key); }
+    int SetText(const std::string& name, const std::string& text, int key) {
+        return ByName(name).SetText(text, key);
+    }
     void ClearAllChanged();
     void Clear() { m_lists.clear(); }
     std::vector<std::pair<std::string, int>> FillStrings(const std::string& name) const {
@@ -147,9 +168,9 @@ public:
 protected:
     // Fills a new list's fields (the checks and derived fields of registration).
     static void describe(TNomenclature& list, const std::string& name, const std::string& tableName,
-                         const std::string& fieldId, const std::string& fieldText, const std::string& fieldClearText,
-                         const std::string& extraFields, const std::string& caption,
-                         const std::string& defaultFilter, bool showInEditor);
+                         const std::string& fieldId, const std::string& fieldText,
+                         const std::string& fieldClearText, const std::string& extraFields,
+                         const std::string& caption, const std::string& defaultFilter, bool showInEditor);
     std::string unknownName(const std::string& name) const;
 
     TSimpleManager* m_manager;
@@ -162,16 +183,17 @@ public:
     explicit TNomens(TSimpleManager* manager);
 
     TNomen& Add(const std::string& name, const std::string& tableName, const std::string& fieldId,
-                const std::string& fieldText, const std::string& fieldClearText, const std::string& extraFields,
-                const std::string& caption, const std::string& defaultFilter, const std::string& counterField,
-                bool showInEditor);
+                const std::string& fieldText, const std::string& fieldClearText,
+                const std::string& extraFields, const std::string& caption, const std::string& defaultFilter,
+                const std::string& counterField, bool showInEditor);
     TNomen& Nomen(const std::string& name) const;
     void Refresh(const std::string& name, const std::string& filter = {}) override;
     void RefreshAll() override;
 
     // The key by clear text and the value of a link column of the found row (-1 when no
     // row, the list does not hold it, or the column is empty).
-    std::pair<int, int> FindWithLink(const std::string& name, const std::string& text, const std::string& linkColumn);
+    std::pair<int, int> FindWithLink(const std::string& name, const std::string& text,
+                                     const std::string& linkColumn);
     // The same, adding the text (no history) when no key of 1 or more is found.
     std::pair<int, int> FindOrAddWithLink(const std::string& name, const std::string& text,
                                           const std::string& linkColumn);

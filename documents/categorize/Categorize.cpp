@@ -78,6 +78,8 @@ TRegisterDescription CategorizeDescription() {
     d.makeFrame = [](QWidget* parent) { return new TfrmeCategorize(parent); };
     d.makeCriteria = [] { return new TfrmeSrchCategorize; };
     d.extendWindow = [](TfrmRegister& window) { new TCategorizeViewTabs(window); };
+    // The history record a history result row opens.
+    d.resultFields = {"HIST_ID"};
     // A categorization's fees stay open whatever its state.
     d.paymentDefaults = [](const TfrmeDocument&, TPaymentDocument& document) { document.ReadOnly = false; };
     return d;

@@ -163,9 +163,10 @@ TCondition TfrmeSrchCategorize::Compose(bool stopped, bool deleted, TCondition* 
     return statement;
 }
 
-void TfrmeSrchCategorize::RunSearch(TSimpleMemData& results, bool stopped, bool deleted) {
+void TfrmeSrchCategorize::RunSearch(TResultStream& stream, TSimpleMemData& results, bool stopped,
+                                    bool deleted, const std::set<std::string>& show) {
     const bool history = frmeSrchHistoryType->isChecked();
-    TfrmeSrchRegister::RunSearch(results, stopped, deleted);
+    TfrmeSrchRegister::RunSearch(stream, results, stopped, deleted, show);
     m_historyResult = history;
 }
 

@@ -22,7 +22,8 @@ public:
     explicit TfrmeSrchCategorize(QWidget* parent = nullptr);
 
     TCondition Compose(bool stopped, bool deleted, TCondition* where = nullptr) const override;
-    void RunSearch(TSimpleMemData& results, bool stopped, bool deleted) override;
+    void RunSearch(TResultStream& stream, TSimpleMemData& results, bool stopped, bool deleted,
+                   const std::set<std::string>& show = {}) override;
     // Whether the last search ran over the history records.
     bool IsHistoryResult() const override { return m_historyResult; }
     // The history records of a categorization, oldest first; type 0: of every type.

@@ -96,6 +96,9 @@ TRegisterDescription TermPermDescription() {
                         QStringLiteral("Групово генериране на временни разрешения\r\nпосредством "
                                        "резултатите от справката."),
                         [](TfrmRegister& w) { NewPeriodFromResults(w); }}};
+    // What "Нови ВР" copies from each result row.
+    d.resultFields = NewPeriodColumns();
+    d.resultFields.push_back("TP_ID");
     return d;
 }
 
