@@ -3,15 +3,14 @@
 #include "data/SimpleManager.h"
 #include "shell/UserSetting.h"
 
-#include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <curl/curl.h>
+#include <fcntl.h>
 #include <mutex>
 #include <sstream>
+#include <unistd.h>
 
 namespace vendaria {
 
@@ -207,8 +206,9 @@ void TFtpStorage::EnsureFolder(const std::string& folder) {
 
 std::string TFtpStorage::NewFileName() {
     std::string guid = NewGuidText();
-    guid.erase(std::remove_if(guid.begin(), guid.end(), [](char c) { return c == '{' || c == '}' || c == '-'; }),
-               guid.end());
+    guid.erase(
+        std::remove_if(guid.begin(), guid.end(), [](char c) { return c == '{' || c == '}' || c == '-'; }),
+        guid.end());
     return guid;
 }
 
@@ -294,8 +294,8 @@ std::filesystem::path TFtpStorage::DownloadFile(const std::string& storedName, c
     int fd = -1;
     try {
         long long markedSize = 0;
-        const std::string source = RemoteSize(inFolder(kMark + file), markedSize) ? inFolder(kMark + file)
-                                                                                   : inFolder(file);
+        const std::string source =
+            RemoteSize(inFolder(kMark + file), markedSize) ? inFolder(kMark + file) : inFolder(file);
         fd = ::mkstemp(pattern.data());
         if (fd < 0)
             throw EStorageException("Файлът не може да бъде създаден в: " + m_localFolder.string());
@@ -331,9 +331,9 @@ std::filesystem::path TFtpStorage::DownloadFile(const std::string& storedName, c
     return target;
 }
 
-bool TFtpStorage::TestConnection(const std::string& address, const std::string& user, const std::string& password,
-                                 int security, const std::string& trustedKey, bool& passive,
-                                 const TFtpStatus& status) {
+bool TFtpStorage::TestConnection(const std::string& address, const std::string& user,
+                                 const std::string& password, int security, const std::string& trustedKey,
+                                 bool& passive, const TFtpStatus& status) {
     auto trim = [](std::string s) {
         s.erase(0, s.find_first_not_of(" \t"));
         s.erase(s.find_last_not_of(" \t") + 1);

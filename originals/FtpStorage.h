@@ -48,9 +48,9 @@ public:
     // transfer mode and, when that fails, in the other one. True when it worked; the mode that
     // worked becomes passive. False without a try when there is nothing to test. Failures
     // raise with the server's reply.
-    static bool TestConnection(const std::string& address, const std::string& user, const std::string& password,
-                               int security, const std::string& trustedKey, bool& passive,
-                               const TFtpStatus& status);
+    static bool TestConnection(const std::string& address, const std::string& user,
+                               const std::string& password, int security, const std::string& trustedKey,
+                               bool& passive, const TFtpStatus& status);
 
 private:
     struct Handle;

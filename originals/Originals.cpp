@@ -9,8 +9,8 @@
 #include "shell/HistoryDb.h"
 #include "shell/UserRights.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <new>
 
@@ -28,8 +28,8 @@ DateTime localNow() {
     localtime_r(&seconds, &local);
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
-    return DateTime::fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                               local.tm_sec, static_cast<int>(micros));
+    return DateTime::fromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec, static_cast<int>(micros));
 }
 
 std::string trimRight(std::string text) {
@@ -77,10 +77,11 @@ void TFileData::LoadOriginals(int documentId, int kind) {
     m_query->Params().Clear();
     m_query->Params().ParamByName("docid").SetAsInteger(documentId);
     m_query->Params().ParamByName("resid").SetAsInteger(kind);
-    m_query->Execute("SELECT originals_originalid, originals_filename, originals_redactiontype, originals_hidden "
-                     "FROM originals WHERE originals_docid=:docid AND originals_resid=:resid "
-                     "ORDER BY originals_originalid",
-                     true);
+    m_query->Execute(
+        "SELECT originals_originalid, originals_filename, originals_redactiontype, originals_hidden "
+        "FROM originals WHERE originals_docid=:docid AND originals_resid=:resid "
+        "ORDER BY originals_originalid",
+        true);
     m_originalsOpened = true;
 }
 
@@ -109,10 +110,11 @@ int TFileData::InsertOriginal(int documentId, int kind, bool hidden, int redacti
     q.Params().ParamByName("filename").SetAsString(fileName);
     q.Params().ParamByName("redtype").SetAsInteger(redactionType);
     q.Params().ParamByName("hidden").SetAsInteger(hidden ? 1 : 0);
-    q.Execute("INSERT INTO originals (originals_originalid, originals_docid, originals_resid, originals_filename, "
-              "originals_redactiontype, originals_hidden) VALUES (:orgid, :docid, :resid, :filename, :redtype, "
-              ":hidden)",
-              false);
+    q.Execute(
+        "INSERT INTO originals (originals_originalid, originals_docid, originals_resid, originals_filename, "
+        "originals_redactiontype, originals_hidden) VALUES (:orgid, :docid, :resid, :filename, :redtype, "
+        ":hidden)",
+        false);
     return id;
 }
 
@@ -142,10 +144,11 @@ void TFileData::LoadVersions(int originalId) {
     m_query->Close();
     m_query->Params().Clear();
     m_query->Params().ParamByName("orgid").SetAsInteger(originalId);
-    m_query->Execute("SELECT versions_versionnumber, versions_dirnum, versions_versiondate, versions_editorid, "
-                     "versions_comment FROM versions WHERE versions_originalid= :orgid "
-                     "ORDER BY versions_dirnum, versions_versionnumber ASC",
-                     true);
+    m_query->Execute(
+        "SELECT versions_versionnumber, versions_dirnum, versions_versiondate, versions_editorid, "
+        "versions_comment FROM versions WHERE versions_originalid= :orgid "
+        "ORDER BY versions_dirnum, versions_versionnumber ASC",
+        true);
     m_versionsOpened = true;
 }
 
@@ -183,10 +186,11 @@ void TFileData::InsertVersion(int originalId, const DateTime& date, int editorId
     q.Params().ParamByName("vdate").SetAsDateTime(date);
     q.Params().ParamByName("editor").SetAsInteger(editorId);
     q.Params().ParamByName("comment").SetAsString(comment);
-    q.Execute("INSERT INTO versions (versions_originalid, versions_versionnumber, versions_dirnum, "
-              "versions_versiondate, versions_editorid, versions_comment) VALUES (:orgid, :vnum, :dnum, :vdate, "
-              ":editor, :comment)",
-              false);
+    q.Execute(
+        "INSERT INTO versions (versions_originalid, versions_versionnumber, versions_dirnum, "
+        "versions_versiondate, versions_editorid, versions_comment) VALUES (:orgid, :vnum, :dnum, :vdate, "
+        ":editor, :comment)",
+        false);
 }
 
 void TFileData::SetHidden(int id, bool hidden) {
@@ -200,21 +204,24 @@ void TFileData::SetHidden(int id, bool hidden) {
             TSimpleRelease release(q);
             q.Params().ParamByName("orgid").SetAsInteger(id);
             q.Params().ParamByName("hidden").SetAsInteger(hidden ? 1 : 0);
-            q.Execute("UPDATE originals SET originals_hidden=:hidden WHERE originals_originalid=:orgid", false);
+            q.Execute("UPDATE originals SET originals_hidden=:hidden WHERE originals_originalid=:orgid",
+                      false);
         }
         {
             TSimpleQuery& q = m_manager.NewQuery();
             TSimpleRelease release(q);
             q.Params().ParamByName("orgid").SetAsInteger(id);
-            q.Execute("SELECT originals_docid, originals_filename FROM originals WHERE originals_originalid=:orgid",
-                      true);
+            q.Execute(
+                "SELECT originals_docid, originals_filename FROM originals WHERE originals_originalid=:orgid",
+                true);
             if (!q.Eof()) {
                 documentId = q.Fields(0).AsInteger();
                 fileName = q.Fields(1).AsString();
             }
         }
         THistoryDb::SaveRecord("ORIGINALS", "ORIGINALS_ORIGINALID", id, 2, 0);
-        LogAction(documentId, id, 0, std::nullopt, trimRight(fileName), hidden ? kOriginalHideAction : kOriginalRestoreAction);
+        LogAction(documentId, id, 0, std::nullopt, trimRight(fileName),
+                  hidden ? kOriginalHideAction : kOriginalRestoreAction);
     });
 }
 
@@ -266,11 +273,13 @@ void TOriginal::LoadVersions(TFileData& data) {
         }
     } catch (const std::bad_alloc& e) {
         Versions.clear();
-        throw ELoadVersionsException(std::string("Версиите не могат да бъдат заредени в паметта. ") + e.what());
+        throw ELoadVersionsException(std::string("Версиите не могат да бъдат заредени в паметта. ") +
+                                     e.what());
     }
 }
 
-TOriginalVersion& TOriginal::AddVersion(const std::filesystem::path& file, int editorId, const std::string& comment) {
+TOriginalVersion& TOriginal::AddVersion(const std::filesystem::path& file, int editorId,
+                                        const std::string& comment) {
     TOriginalVersion v;
     v.LocalFile = file;
     v.EditorId = editorId;
@@ -318,15 +327,16 @@ void TOriginalsCollection::Reload() {
         }
     } catch (const std::bad_alloc& e) {
         m_originals.clear();
-        throw ELoadOriginalsException(std::string("Оргиналите не могат да бъдат заредени в паметта. ") + e.what());
+        throw ELoadOriginalsException(std::string("Оргиналите не могат да бъдат заредени в паметта. ") +
+                                      e.what());
     }
 }
 
 void TOriginalsCollection::SaveChanges() {
     for (auto& item : m_originals) {
         TOriginal& o = *item;
-        const bool versionsToStore =
-            std::any_of(o.Versions.begin(), o.Versions.end(), [](const TOriginalVersion& v) { return !v.Stored; });
+        const bool versionsToStore = std::any_of(o.Versions.begin(), o.Versions.end(),
+                                                 [](const TOriginalVersion& v) { return !v.Stored; });
         if (o.Stored && !o.NameChanged && !o.TypeChanged && !versionsToStore)
             continue;
         if (!o.Stored || versionsToStore)

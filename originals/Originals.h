@@ -122,7 +122,8 @@ public:
     // Saves every original in list order, each in its own transaction; the first failure is
     // raised and the originals after it stay unsaved.
     void SaveChanges();
-    int AddOriginal(const std::filesystem::path& file, int redactionType, const std::string& comment, int editorId);
+    int AddOriginal(const std::filesystem::path& file, int redactionType, const std::string& comment,
+                    int editorId);
     void Remove(int index);
     int Count() const { return static_cast<int>(m_originals.size()); }
     TOriginal& Item(int index) { return *m_originals.at(static_cast<size_t>(index)); }

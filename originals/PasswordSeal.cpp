@@ -1,12 +1,11 @@
 #include "originals/PasswordSeal.h"
 
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace vendaria {
@@ -57,12 +56,13 @@ bool TPasswordSeal::IsSealed(const std::string& stored) {
 std::string TPasswordSeal::Seal(const std::string& password, const std::filesystem::path& keyFile) {
     initSodium();
     std::error_code error;
-    std::vector<unsigned char> key = std::filesystem::exists(keyFile, error) ? readKey(keyFile) : makeKey(keyFile);
+    std::vector<unsigned char> key =
+        std::filesystem::exists(keyFile, error) ? readKey(keyFile) : makeKey(keyFile);
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + password.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(password.data()), password.size(), box.data(),
-                          key.data());
+                          reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+                          box.data(), key.data());
     sodium_memzero(key.data(), key.size());
     std::string text(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
@@ -81,9 +81,9 @@ std::string TPasswordSeal::Open(const std::string& stored, const std::filesystem
         throw EPasswordSeal("Паролата на FTP е записана повредена.");
     std::vector<unsigned char> key = readKey(keyFile);
     std::string password(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    const int result = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(password.data()),
-                                                  box.data() + crypto_secretbox_NONCEBYTES,
-                                                  length - crypto_secretbox_NONCEBYTES, box.data(), key.data());
+    const int result = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(password.data()), box.data() + crypto_secretbox_NONCEBYTES,
+        length - crypto_secretbox_NONCEBYTES, box.data(), key.data());
     sodium_memzero(key.data(), key.size());
     if (result != 0)
         throw EPasswordSeal("Паролата на FTP не може да бъде разчетена с ключа " + keyFile.string());

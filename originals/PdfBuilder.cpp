@@ -1,12 +1,11 @@
 #include "originals/PdfBuilder.h"
 
-#include <hpdf.h>
-#include <turbojpeg.h>
-
 #include <cmath>
 #include <fstream>
+#include <hpdf.h>
 #include <iterator>
 #include <memory>
+#include <turbojpeg.h>
 
 namespace vendaria {
 
@@ -82,7 +81,8 @@ void WriteJpeg(const std::filesystem::path& file, const unsigned char* pixels, i
     unsigned long size = 0;
     const int format = components == 1 ? TJPF_GRAY : TJPF_RGB;
     const int sampling = components == 1 ? TJSAMP_GRAY : TJSAMP_420;
-    if (!tj.h || tjCompress2(tj.h, pixels, width, 0, height, format, &jpeg, &size, sampling, quality, 0) != 0) {
+    if (!tj.h ||
+        tjCompress2(tj.h, pixels, width, 0, height, format, &jpeg, &size, sampling, quality, 0) != 0) {
         const std::string why = tj.h ? tjGetErrorStr2(tj.h) : "libjpeg-turbo";
         tjFree(jpeg);
         throw EPdfBuild("JPEG: " + why);
@@ -98,8 +98,8 @@ TPictureSize JpegSize(const std::filesystem::path& file) {
     const std::string data = readFile(file);
     TjHandle tj(tjInitDecompress());
     int width = 0, height = 0, sampling = 0, colours = 0;
-    if (!tj.h || tjDecompressHeader3(tj.h, reinterpret_cast<const unsigned char*>(data.data()), data.size(), &width,
-                                     &height, &sampling, &colours) != 0)
+    if (!tj.h || tjDecompressHeader3(tj.h, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                     &width, &height, &sampling, &colours) != 0)
         throw EPdfBuild("Файлът не е изображение JPEG: " + file.string());
     return {width, height};
 }
@@ -130,17 +130,18 @@ void BuildPdf(const std::vector<std::filesystem::path>& pictures, const std::fil
     if (pictures.empty())
         return;
     TPdfError state;
-    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)> doc(HPDF_New(onPdfError, &state), HPDF_Free);
+    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)> doc(HPDF_New(onPdfError, &state),
+                                                                             HPDF_Free);
     if (!doc)
         throw EPdfBuild("PDF документът не може да бъде създаден.");
     HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
     for (const std::filesystem::path& picture : pictures) {
         const std::string data = readFile(picture);
-        HPDF_Image image = HPDF_LoadJpegImageFromMem(doc.get(), reinterpret_cast<const HPDF_BYTE*>(data.data()),
-                                                     static_cast<HPDF_UINT>(data.size()));
+        HPDF_Image image = HPDF_LoadJpegImageFromMem(
+            doc.get(), reinterpret_cast<const HPDF_BYTE*>(data.data()), static_cast<HPDF_UINT>(data.size()));
         state.check(doc.get());
-        const TPictureSize size = FitPicture({static_cast<int>(HPDF_Image_GetWidth(image)),
-                                              static_cast<int>(HPDF_Image_GetHeight(image))});
+        const TPictureSize size = FitPicture(
+            {static_cast<int>(HPDF_Image_GetWidth(image)), static_cast<int>(HPDF_Image_GetHeight(image))});
         HPDF_Page page = HPDF_AddPage(doc.get());
         HPDF_Page_SetWidth(page, kPdfPageWidth);
         HPDF_Page_SetHeight(page, kPdfPageHeight);

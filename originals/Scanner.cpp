@@ -3,16 +3,15 @@
 #include "foundation/IniFile.h"
 #include "originals/PdfBuilder.h"
 
-#include <fcntl.h>
-#include <sane/sane.h>
-#include <sane/saneopts.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fcntl.h>
 #include <random>
+#include <sane/sane.h>
+#include <sane/saneopts.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vendaria {
 
@@ -23,7 +22,8 @@ constexpr const char* kSection = "Scanner";
 std::string lowerTrimmed(std::string s) {
     s.erase(0, s.find_first_not_of(" \t"));
     s.erase(s.find_last_not_of(" \t") + 1);
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -92,9 +92,10 @@ std::filesystem::path MakeScanFileName(const std::filesystem::path& folder, cons
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
         std::tm local{};
         localtime_r(&seconds, &local);
-        const double ms = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) * 1000.0 +
-                          static_cast<double>(
-                              std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+        const double ms =
+            (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) * 1000.0 +
+            static_cast<double>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
         std::string name = std::to_string(static_cast<long long>(ms / 864.0));
         std::uniform_int_distribution<int> letter(0, 'X' - 'A');
         for (int i = 0; i < 3; ++i)
@@ -153,7 +154,8 @@ std::string TSaneScan::OpenDevice() {
         const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, i);
         if (!option)
             break;
-        if (!option->name || std::string(option->name) != SANE_NAME_SCAN_RESOLUTION || !SANE_OPTION_IS_SETTABLE(option->cap))
+        if (!option->name || std::string(option->name) != SANE_NAME_SCAN_RESOLUTION ||
+            !SANE_OPTION_IS_SETTABLE(option->cap))
             continue;
         SANE_Word value = option->type == SANE_TYPE_FIXED ? SANE_FIX(m_settings.XRes) : m_settings.XRes;
         if (sane_control_option(handle, i, SANE_ACTION_SET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
@@ -180,7 +182,8 @@ std::filesystem::path TSaneScan::scanPage() {
     std::vector<unsigned char> chunk(64 * 1024);
     for (;;) {
         SANE_Int length = 0;
-        const SANE_Status status = sane_read(handle, chunk.data(), static_cast<SANE_Int>(chunk.size()), &length);
+        const SANE_Status status =
+            sane_read(handle, chunk.data(), static_cast<SANE_Int>(chunk.size()), &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)
@@ -235,7 +238,9 @@ TScanner::~TScanner() = default;
 TBaseScan* TScanner::OpenScanner() {
     m_settings.Load(m_settingsFile);
     m_backend.reset();
-    auto newFile = [folder = m_workFolder](const std::string& extension) { return MakeScanFileName(folder, extension); };
+    auto newFile = [folder = m_workFolder](const std::string& extension) {
+        return MakeScanFileName(folder, extension);
+    };
     try {
         switch (static_cast<TScanDriver>(m_settings.Driver)) {
         case TScanDriver::Twain: {

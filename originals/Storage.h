@@ -27,7 +27,8 @@ public:
                                    const std::string& name) = 0;
     // Fetches the stored name ("folder/file") into the local folder as file + extension and
     // returns the local path; a marked copy ("folder/~file") is preferred when one exists.
-    virtual std::filesystem::path DownloadFile(const std::string& storedName, const std::string& extension) = 0;
+    virtual std::filesystem::path DownloadFile(const std::string& storedName,
+                                               const std::string& extension) = 0;
 };
 
 } // namespace vendaria

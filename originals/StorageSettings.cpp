@@ -45,7 +45,8 @@ bool& StoragePassiveMode() {
 std::filesystem::path PasswordKeyFile() {
     const std::filesystem::path file = settingsFile();
     const std::filesystem::path folder = file.empty() ? std::filesystem::current_path() : file.parent_path();
-    const std::string configured = file.empty() ? std::string() : TIniFile(file).ReadString("FTP", "KeyFile", "");
+    const std::string configured =
+        file.empty() ? std::string() : TIniFile(file).ReadString("FTP", "KeyFile", "");
     return configured.empty() ? folder / "ftp-password.key" : std::filesystem::path(configured);
 }
 
@@ -57,7 +58,8 @@ TStorageSettings LoadStorageSettings() {
     if (stored.empty())
         s.Password = AnonymousFtpPassword();
     else
-        s.Password = TPasswordSeal::IsSealed(stored) ? TPasswordSeal::Open(stored, PasswordKeyFile()) : stored;
+        s.Password =
+            TPasswordSeal::IsSealed(stored) ? TPasswordSeal::Open(stored, PasswordKeyFile()) : stored;
     s.Security = static_cast<int>(SystemString::GetIntDef(kSecurity, 0));
     s.TrustedKey = SystemString::GetStringDef(kTrustedKey, "");
     s.Passive = StoragePassiveMode();
@@ -69,7 +71,8 @@ void SaveStorageSettings(const TStorageSettings& settings) {
     SystemString::SetString(kUser, settings.User);
     // An unchanged password is not sealed again (a new seal would be a new history row).
     const std::string stored = SystemString::GetStringDef(kPassword, "");
-    const bool same = TPasswordSeal::IsSealed(stored) && TPasswordSeal::Open(stored, PasswordKeyFile()) == settings.Password;
+    const bool same = TPasswordSeal::IsSealed(stored) &&
+                      TPasswordSeal::Open(stored, PasswordKeyFile()) == settings.Password;
     if (!same)
         SystemString::SetString(kPassword, TPasswordSeal::Seal(settings.Password, PasswordKeyFile()));
     SystemString::SetInt(kSecurity, settings.Security);

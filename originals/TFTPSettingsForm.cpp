@@ -24,9 +24,9 @@ TFTPSettingsForm::TFTPSettingsForm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     cxVerticalGrid1 = new QTableWidget(6, 1, this);
     cxVerticalGrid1->setObjectName(QStringLiteral("cxVerticalGrid1"));
-    cxVerticalGrid1->setVerticalHeaderLabels({QStringLiteral("Хост"), QStringLiteral("Потребител"),
-                                              QStringLiteral("Парола"), QStringLiteral("SSL"),
-                                              QStringLiteral("Ключ на сертификата"), QStringLiteral("Резултат")});
+    cxVerticalGrid1->setVerticalHeaderLabels(
+        {QStringLiteral("Хост"), QStringLiteral("Потребител"), QStringLiteral("Парола"),
+         QStringLiteral("SSL"), QStringLiteral("Ключ на сертификата"), QStringLiteral("Резултат")});
     cxVerticalGrid1->horizontalHeader()->hide();
     cxVerticalGrid1->horizontalHeader()->setStretchLastSection(true);
     cxVerticalGrid1->setRowHeight(Result, 200);

@@ -95,7 +95,8 @@ bool TFormNewOriginal::Scan() {
     try {
         std::string message;
         files = scanner.Scan(1, message, [] {
-            return Prompt().Confirm(QStringLiteral("Страницата е сканирана. Сканиране на следваща страница?"));
+            return Prompt().Confirm(
+                QStringLiteral("Страницата е сканирана. Сканиране на следваща страница?"));
         });
         if (!message.empty())
             Prompt().Warning(ToQString(message));

@@ -131,8 +131,8 @@ std::filesystem::path ScannerSettingsFile() {
     const TOriginalsEnvironment& env = OriginalsEnvironment();
     if (!env.ScannerSettingsFile.empty())
         return env.ScannerSettingsFile;
-    const std::filesystem::path base = env.SettingsFile.empty() ? std::filesystem::temp_directory_path()
-                                                                : env.SettingsFile.parent_path();
+    const std::filesystem::path base =
+        env.SettingsFile.empty() ? std::filesystem::temp_directory_path() : env.SettingsFile.parent_path();
     return base / "ScanSettings.ini";
 }
 

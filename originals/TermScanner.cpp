@@ -18,7 +18,7 @@ std::string stamp() {
     localtime_r(&seconds, &local);
     const long hundredths =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 / 10;
-    char text[40];
+    char text[96];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d.%02ld ", local.tm_mday, local.tm_mon + 1,
                   local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec, hundredths);
     return text;
@@ -34,10 +34,10 @@ void TScanLog::Write(const std::string& message) const {
 }
 
 TTermScanner::TTermScanner(std::unique_ptr<ITerminalChannel> channel,
-                           std::function<std::filesystem::path(const std::string&)> newFile, int readWaitSeconds,
-                           int warnWait, TScanUi ui, std::shared_ptr<TScanLog> log)
-    : m_channel(std::move(channel)), m_newFile(std::move(newFile)), m_readWait(readWaitSeconds), m_warnWait(warnWait),
-      m_ui(std::move(ui)), m_log(std::move(log)) {}
+                           std::function<std::filesystem::path(const std::string&)> newFile,
+                           int readWaitSeconds, int warnWait, TScanUi ui, std::shared_ptr<TScanLog> log)
+    : m_channel(std::move(channel)), m_newFile(std::move(newFile)), m_readWait(readWaitSeconds),
+      m_warnWait(warnWait), m_ui(std::move(ui)), m_log(std::move(log)) {}
 
 std::vector<std::filesystem::path> TTermScanner::Acquire(bool feeder) {
     const auto log = [this](const std::string& text) {
@@ -62,7 +62,8 @@ std::vector<std::filesystem::path> TTermScanner::Acquire(bool feeder) {
     if (m_channel->Write(std::string(feeder ? "feed" : "flrp", 4) + std::string(1, '\0')))
         log(std::string(kind) + " WTSVirtualChannelWrite success");
     else
-        log(std::string(kind) + " WTSVirtualChannelWrite problem. \rSystem Error. -> " + m_channel->LastError());
+        log(std::string(kind) + " WTSVirtualChannelWrite problem. \rSystem Error. -> " +
+            m_channel->LastError());
 
     const std::filesystem::path file = m_newFile(".pdf");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -81,7 +82,8 @@ std::vector<std::filesystem::path> TTermScanner::Acquire(bool feeder) {
     while (lastRead > 0 || count < 100) {
         const int n = m_channel->Read(buffer, sizeof buffer, m_readWait * 1000);
         lastRead = n > 0 ? n : 0;
-        log("readed " + std::to_string(lastRead) + " bytes" + (n > 0 ? std::string() : " " + m_channel->LastError()));
+        log("readed " + std::to_string(lastRead) + " bytes" +
+            (n > 0 ? std::string() : " " + m_channel->LastError()));
         if (n > 0) {
             started = true;
             const std::string chunk(buffer, static_cast<size_t>(n));
@@ -119,7 +121,8 @@ std::vector<std::filesystem::path> TTermScanner::Acquire(bool feeder) {
                 m_ui.SleepSecond();
             continue;
         }
-        if (!m_ui.Ask || !m_ui.Ask("Сканирането през Terminal Server се забави. Желаете ли да продължите да чакате?")) {
+        if (!m_ui.Ask ||
+            !m_ui.Ask("Сканирането през Terminal Server се забави. Желаете ли да продължите да чакате?")) {
             log("User Aborted");
             finish();
             std::error_code ignored;

@@ -48,8 +48,9 @@ private:
 class TTermScanner {
 public:
     // newFile makes a new exclusive file name with the extension in the work folder.
-    TTermScanner(std::unique_ptr<ITerminalChannel> channel, std::function<std::filesystem::path(const std::string&)> newFile,
-                 int readWaitSeconds, int warnWait, TScanUi ui, std::shared_ptr<TScanLog> log);
+    TTermScanner(std::unique_ptr<ITerminalChannel> channel,
+                 std::function<std::filesystem::path(const std::string&)> newFile, int readWaitSeconds,
+                 int warnWait, TScanUi ui, std::shared_ptr<TScanLog> log);
     // The received files (at most one); empty on an error, an abort or a missing channel.
     std::vector<std::filesystem::path> Acquire(bool feeder);
 

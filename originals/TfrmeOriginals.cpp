@@ -7,8 +7,8 @@
 #include "originals/TFormNewOriginal.h"
 
 #include <QAction>
-#include <QFile>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -30,7 +30,8 @@ const QString kDelete = QStringLiteral("Изтрий");
 const QString kRestore = QStringLiteral("Възстанови");
 
 TfrmeOriginals::TChooseNew& chooseNew() {
-    static TfrmeOriginals::TChooseNew choose = [](QWidget* owner, std::filesystem::path& file, std::string& comment) {
+    static TfrmeOriginals::TChooseNew choose = [](QWidget* owner, std::filesystem::path& file,
+                                                  std::string& comment) {
         TFormNewOriginal dialog(owner);
         if (dialog.exec() != QDialog::Accepted)
             return false;
@@ -56,8 +57,7 @@ TfrmeOriginals::TSaveTarget& saveTarget() {
 }
 
 // Runs an action of the panel; its failure is told, never passed on to the event loop.
-template <typename F>
-void guarded(F&& work) {
+template <typename F> void guarded(F&& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -200,16 +200,17 @@ void TAtachmentPanel::OpenSelected() {
         TOriginal* o = selected();
         if (!o || o->Versions.empty())
             return;
-        const std::filesystem::path file =
-            o->Versions.back().GetFile(m_collection->Storage(), TfrmeOriginals::FetchFolder(), o->Extension());
+        const std::filesystem::path file = o->Versions.back().GetFile(
+            m_collection->Storage(), TfrmeOriginals::FetchFolder(), o->Extension());
         const QString path = ToQString(file.string());
         if (TfrmeOriginals::MayOpen(ToQString(o->DisplayName()))) {
             TfrmeOriginals::Opener()(path);
             return;
         }
         // Not a document the desktop may run: it is only offered for saving.
-        Prompt().Warning(QStringLiteral("Файлове от този вид не се отварят от програмата. Запишете файла и го "
-                                        "отворете сами."));
+        Prompt().Warning(
+            QStringLiteral("Файлове от този вид не се отварят от програмата. Запишете файла и го "
+                           "отворете сами."));
         const QString target = TfrmeOriginals::SaveTarget()(this, ToQString(o->DisplayName()));
         std::error_code ignored;
         if (!target.isEmpty() && !QFile::copy(path, target) && QFileInfo(target) != QFileInfo(path))
@@ -223,8 +224,8 @@ void TAtachmentPanel::SaveSelected() {
         TOriginal* o = selected();
         if (!o || o->Versions.empty())
             return;
-        const std::filesystem::path file =
-            o->Versions.back().GetFile(m_collection->Storage(), TfrmeOriginals::FetchFolder(), o->Extension());
+        const std::filesystem::path file = o->Versions.back().GetFile(
+            m_collection->Storage(), TfrmeOriginals::FetchFolder(), o->Extension());
         struct Remove {
             std::filesystem::path p;
             ~Remove() {
@@ -374,8 +375,8 @@ const TfrmeOriginals::TSaveTarget& TfrmeOriginals::SaveTarget() {
 }
 
 bool TfrmeOriginals::MayOpen(const QString& fileName) {
-    static const QStringList allowed{"pdf", "jpg", "jpeg", "png", "tif", "tiff", "doc", "docx",
-                                     "xls", "xlsx", "odt", "ods", "txt"};
+    static const QStringList allowed{"pdf",  "jpg", "jpeg", "png", "tif", "tiff", "doc",
+                                     "docx", "xls", "xlsx", "odt", "ods", "txt"};
     return allowed.contains(QFileInfo(fileName).suffix().toLower());
 }
 

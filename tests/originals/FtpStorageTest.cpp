@@ -8,9 +8,8 @@
 
 #include "tests/originals/FtpTestServer.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 
@@ -127,15 +126,17 @@ TEST_P(FtpStorageModes, RefusesAWrongPasswordAndAMissingFile) {
     settings.Password = "wrong";
     TFtpStorage storage(settings);
     storage.SetLocalFolder(local.path());
-    EXPECT_NE(failureOf([&] { storage.UploadFile(local.path() / "a.txt", "1", "1"); })
-                  .find("Грешка при съхранение на файла. \n"),
+    EXPECT_NE(failureOf([&] {
+                  storage.UploadFile(local.path() / "a.txt", "1", "1");
+              }).find("Грешка при съхранение на файла. \n"),
               std::string::npos);
     writeFile(server.Root() / "originals" / "1" / "1", "stored");
     EXPECT_NE(failureOf([&] { storage.DownloadFile("1/1", ".txt"); }).find("Грешка при четене на файла. \n"),
               std::string::npos);
     EXPECT_EQ(filesIn(local.path()), 1u);
-    EXPECT_EQ(failureOf([&] { TFtpStorage(server.Settings()).UploadFile(local.path() / "none.txt", "1", "2"); }),
-              "Файлът не съществува: \"" + (local.path() / "none.txt").string() + "\".");
+    EXPECT_EQ(
+        failureOf([&] { TFtpStorage(server.Settings()).UploadFile(local.path() / "none.txt", "1", "2"); }),
+        "Файлът не съществува: \"" + (local.path() / "none.txt").string() + "\".");
 }
 
 TEST(FtpStorageTls, TrustsOnlyTheVerifiedOrPinnedCertificate) {
@@ -188,7 +189,8 @@ TEST(FtpStorageFaults, TheTestFindsTheModeAPassiveOnlyServerTakes) {
                                             [&](const std::string& line) { log.push_back(line); }));
     EXPECT_TRUE(passive);
     const auto has = [&](const std::string& text) {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(has("Trying ftp active mode"));
     EXPECT_TRUE(has("Trying ftp passive mode"));
@@ -198,7 +200,8 @@ TEST(FtpStorageFaults, TheTestFindsTheModeAPassiveOnlyServerTakes) {
 
     // Nothing to test, and a refused login.
     EXPECT_FALSE(TFtpStorage::TestConnection(" ", s.User, s.Password, 0, "", passive, {}));
-    EXPECT_THROW(TFtpStorage::TestConnection(s.Address, s.User, "wrong", 0, "", passive, {}), EStorageException);
+    EXPECT_THROW(TFtpStorage::TestConnection(s.Address, s.User, "wrong", 0, "", passive, {}),
+                 EStorageException);
 }
 
 } // namespace

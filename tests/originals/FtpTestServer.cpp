@@ -23,19 +23,24 @@ TFtpTestServer::TFtpTestServer(const TFtpServerOptions& options) : m_options(opt
     const QString dir = m_dir.path();
     QDir(dir).mkpath(QStringLiteral("root"));
     QStringList args{QStringLiteral(VENDARIA_FTP_SERVER_SCRIPT),
-                     QStringLiteral("--port"), QString::number(m_port),
+                     QStringLiteral("--port"),
+                     QString::number(m_port),
                      QStringLiteral("--passive-ports"),
                      QStringLiteral("%1-%2").arg(m_port + 1).arg(m_port + 3),
-                     QStringLiteral("--root"), dir + QStringLiteral("/root"),
-                     QStringLiteral("--user"), QString::fromLatin1(kUser),
-                     QStringLiteral("--password"), QString::fromLatin1(kPassword)};
+                     QStringLiteral("--root"),
+                     dir + QStringLiteral("/root"),
+                     QStringLiteral("--user"),
+                     QString::fromLatin1(kUser),
+                     QStringLiteral("--password"),
+                     QString::fromLatin1(kPassword)};
     if (options.Security != 0) {
         QString pin;
         const QString cert = dir + QStringLiteral("/cert.pem"), key = dir + QStringLiteral("/key.pem");
         const QString make =
-            QStringLiteral("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '%1' "
-                           "-out '%2' 2>/dev/null && openssl x509 -in '%2' -pubkey -noout | openssl pkey -pubin "
-                           "-outform der | openssl dgst -sha256 -binary | base64")
+            QStringLiteral(
+                "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout '%1' "
+                "-out '%2' 2>/dev/null && openssl x509 -in '%2' -pubkey -noout | openssl pkey -pubin "
+                "-outform der | openssl dgst -sha256 -binary | base64")
                 .arg(key, cert);
         if (!run(make, pin)) {
             m_error = "openssl could not make a certificate";

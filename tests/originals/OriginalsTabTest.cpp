@@ -23,9 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 using namespace vendaria;
@@ -47,9 +46,9 @@ protected:
             return;
         ASSERT_TRUE(server.Running()) << server.Error();
         for (const char* sql :
-             {"delete from VERSIONS", "delete from ORIGINALS", "delete from ORIGINALS_HIST", "delete from LICENSES",
-              "delete from OBJECTS", "delete from LCSTYPE_NOM", "delete from OBJTYPE_NOM", "delete from CITY_KL",
-              "delete from ACTIONLOG",
+             {"delete from VERSIONS", "delete from ORIGINALS", "delete from ORIGINALS_HIST",
+              "delete from LICENSES", "delete from OBJECTS", "delete from LCSTYPE_NOM",
+              "delete from OBJTYPE_NOM", "delete from CITY_KL", "delete from ACTIONLOG",
               "insert into LCSTYPE_NOM (LT_ID, LT_TEXT) values (1, \"Търговия на дребно\")",
               "insert into OBJTYPE_NOM (OT_ID, OT_TEXT) values (1, \"Магазин\")",
               "insert into CITY_KL (CK_ID, CK_TEXT) values (1, \"гр. Русе\")",
@@ -140,7 +139,8 @@ TEST_P(OriginalsTab, AddSaveReopenHideShowAndOpenTheNewestVersion) {
               "2");
     EXPECT_EQ(count("select count(*) from VERSIONS where VERSIONS_EDITORID = 0"), "2");
     // Each version's file is stored as folder number / version number.
-    for (const std::string& row : SqlTexts("select VERSIONS_DIRNUM || \"/\" || VERSIONS_VERSIONNUMBER from VERSIONS"))
+    for (const std::string& row :
+         SqlTexts("select VERSIONS_DIRNUM || \"/\" || VERSIONS_VERSIONNUMBER from VERSIONS"))
         EXPECT_TRUE(fs::exists(server.Root() / "originals" / row)) << row;
     EXPECT_EQ(count("select count(*) from ACTIONLOG where AL_ACTIONTYPE = 2201 and AL_MASTERID = 100"), "2");
 
@@ -172,23 +172,27 @@ TEST_P(OriginalsTab, AddSaveReopenHideShowAndOpenTheNewestVersion) {
     prompt.AnswerMessage(mrYes);
     panel().findChild<QPushButton*>(QStringLiteral("bDelete"))->click();
     EXPECT_EQ(captions(), (std::vector<std::string>{"заявление.pdf - второ"}));
-    EXPECT_EQ(count("select ORIGINALS_HIDDEN from ORIGINALS where ORIGINALS_FILENAME like \"%бележка.txt\""), "1");
+    EXPECT_EQ(count("select ORIGINALS_HIDDEN from ORIGINALS where ORIGINALS_FILENAME like \"%бележка.txt\""),
+              "1");
     EXPECT_EQ(count("select count(*) from ORIGINALS_HIST where ORIGINALS_HIDDEN = 1 and USER_ID = 5"), "1");
     EXPECT_EQ(count("select count(*) from ACTIONLOG where AL_ACTIONTYPE = 2202 and AL_MASTERID = 100"), "1");
     panel().SetShowHidden(true);
     ASSERT_EQ(captions().size(), 2u);
     panel().Select(1);
-    EXPECT_EQ(panel().findChild<QPushButton*>(QStringLiteral("bDelete"))->text(), QStringLiteral("Възстанови"));
+    EXPECT_EQ(panel().findChild<QPushButton*>(QStringLiteral("bDelete"))->text(),
+              QStringLiteral("Възстанови"));
     prompt.AnswerMessage(mrYes);
     panel().findChild<QPushButton*>(QStringLiteral("bDelete"))->click();
-    EXPECT_EQ(count("select ORIGINALS_HIDDEN from ORIGINALS where ORIGINALS_FILENAME like \"%бележка.txt\""), "0");
+    EXPECT_EQ(count("select ORIGINALS_HIDDEN from ORIGINALS where ORIGINALS_FILENAME like \"%бележка.txt\""),
+              "0");
 
     // Hiding needs the right.
     SetAccessLevel(9);
     panel().Select(1);
     prompt.AnswerMessage(mrYes);
     panel().findChild<QPushButton*>(QStringLiteral("bDelete"))->click();
-    EXPECT_EQ(count("select ORIGINALS_HIDDEN from ORIGINALS where ORIGINALS_FILENAME like \"%бележка.txt\""), "0");
+    EXPECT_EQ(count("select ORIGINALS_HIDDEN from ORIGINALS where ORIGINALS_FILENAME like \"%бележка.txt\""),
+              "0");
     SetAccessLevel(6);
 }
 
@@ -214,8 +218,9 @@ TEST_P(OriginalsTab, AFailureOnTheSecondOfThreeKeepsTheFirstAndListsTheRest) {
     save();
     ASSERT_FALSE(prompt.Calls().empty());
     EXPECT_NE(prompt.Last().text.toStdString().find("Файлът не съществува"), std::string::npos);
-    EXPECT_EQ(SqlTexts("select ORIGINALS_FILENAME from ORIGINALS"),
-              (std::vector<std::string>{(fs::path(dir.path().toStdString()) / "chosen" / "one.pdf").string()}));
+    EXPECT_EQ(
+        SqlTexts("select ORIGINALS_FILENAME from ORIGINALS"),
+        (std::vector<std::string>{(fs::path(dir.path().toStdString()) / "chosen" / "one.pdf").string()}));
     EXPECT_EQ(count("select count(*) from VERSIONS"), "1");
     EXPECT_EQ(captions(), (std::vector<std::string>{"one.pdf", "two.pdf", "three.pdf"}));
     EXPECT_TRUE(tab().Collection()->Item(0).Stored);
@@ -237,7 +242,8 @@ TEST_P(OriginalsTab, ThePasswordIsKeptSealedAndTheSettingsWindowNeverShowsIt) {
     for (const std::string& text : SqlTexts("select SYS_STR from SYSTEM_STRINGS_HIST where SYS_ID = 12"))
         EXPECT_EQ(text.find(test::TFtpTestServer::kPassword), std::string::npos) << text;
     EXPECT_EQ(LoadStorageSettings().Password, test::TFtpTestServer::kPassword);
-    EXPECT_EQ(fs::status(PasswordKeyFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(PasswordKeyFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     TFTPSettingsForm form;
     EXPECT_TRUE(form.Test()) << prompt.Last().text.toStdString();

@@ -5,12 +5,11 @@
 #include "originals/PdfBuilder.h"
 #include "originals/Scanner.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
 #include <QTemporaryDir>
 #include <deque>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 using namespace vendaria;
@@ -93,7 +92,8 @@ TEST_F(Scanning, ThreePagesBecomeOnePdfAndNoPicturesRemain) {
     EXPECT_EQ(pdfPages(files[0]), 3);
     EXPECT_EQ(filesIn(work()), files);
     // Files of the work folder are the user's own.
-    EXPECT_EQ(fs::status(files[0]).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    EXPECT_EQ(fs::status(files[0]).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
 }
 
 TEST_F(Scanning, DriversWithoutABackEndOrAMissingScannerGiveNone) {
@@ -150,11 +150,43 @@ TEST_F(Scanning, TheTerminalAgentIsHeardOut) {
         std::string message; // the message shown ("" none)
         int asked;
     } cases[] = {
-        {"size ok", {"@size@11", "hello ", "world", "@quit@"}, 30, {}, true, "hello world", "Image size is OK", "", 0},
-        {"size wrong", {"@size@99", "hello", "@quit@"}, 30, {}, true, "hello", "Image size is different", "Грешен размер", 0},
-        {"error", {"partial", "@error@"}, 30, {}, false, "", "Error Received", "Грешка при сканиране през терминал сървър.", 0},
+        {"size ok",
+         {"@size@11", "hello ", "world", "@quit@"},
+         30,
+         {},
+         true,
+         "hello world",
+         "Image size is OK",
+         "",
+         0},
+        {"size wrong",
+         {"@size@99", "hello", "@quit@"},
+         30,
+         {},
+         true,
+         "hello",
+         "Image size is different",
+         "Грешен размер",
+         0},
+        {"error",
+         {"partial", "@error@"},
+         30,
+         {},
+         false,
+         "",
+         "Error Received",
+         "Грешка при сканиране през терминал сървър.",
+         0},
         {"slow, patient", {"", "", "", "", "hello", "@quit@"}, 30, {}, true, "hello", "Quit Received", "", 0},
-        {"slow, asked each time", {"", "", "hello", "@quit@"}, 1, {true, true}, true, "hello", "Quit Received", "", 2},
+        {"slow, asked each time",
+         {"", "", "hello", "@quit@"},
+         1,
+         {true, true},
+         true,
+         "hello",
+         "Quit Received",
+         "",
+         2},
         {"slow, aborted", {"", "", "hello"}, 1, {false}, false, "", "User Aborted", "", 1},
     };
     for (Case& c : cases) {
@@ -165,7 +197,9 @@ TEST_F(Scanning, TheTerminalAgentIsHeardOut) {
         int asked = 0;
         TScanUi ui;
         ui.Message = [&](const std::string& m) { messages.push_back(m); };
-        ui.Ask = [&](const std::string&) { return asked < static_cast<int>(c.answers.size()) && c.answers[asked++]; };
+        ui.Ask = [&](const std::string&) {
+            return asked < static_cast<int>(c.answers.size()) && c.answers[asked++];
+        };
         const fs::path log = root() / (std::string("scan-") + c.name + ".log");
         TTermScanner scanner(
             std::move(channel), [this](const std::string& ext) { return MakeScanFileName(work(), ext); }, 2,
@@ -176,8 +210,9 @@ TEST_F(Scanning, TheTerminalAgentIsHeardOut) {
         EXPECT_TRUE(agent.closed);
         EXPECT_EQ(asked, c.asked);
         ASSERT_EQ(files.size(), c.result ? 1u : 0u);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(readFile(files[0]), c.content);
+        }
         const std::string text = readFile(log);
         EXPECT_NE(text.find(c.logged), std::string::npos) << text;
         // The document's bytes never reach the log.
@@ -196,8 +231,8 @@ TEST_F(Scanning, TheFeederFlagAsksForFeed) {
     auto channel = std::make_unique<FakeChannel>(std::deque<std::string>{"x", "@quit@"});
     FakeChannel& agent = *channel;
     TTermScanner scanner(
-        std::move(channel), [this](const std::string& ext) { return MakeScanFileName(work(), ext); }, 2, 30, {},
-        nullptr);
+        std::move(channel), [this](const std::string& ext) { return MakeScanFileName(work(), ext); }, 2, 30,
+        {}, nullptr);
     EXPECT_EQ(scanner.Acquire(true).size(), 1u);
     EXPECT_EQ(agent.written, std::string("feed", 5));
 }
