@@ -7,6 +7,7 @@
 #include "originals/TScanSettsForm.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -86,7 +87,10 @@ bool TFormNewOriginal::Scan() {
     ui.SleepSecond = [] { QThread::sleep(1); };
     scanner.SetUi(ui);
     if (!OriginalsEnvironment().SettingsFile.empty())
-        scanner.SetLogFile(OriginalsEnvironment().SettingsFile.parent_path() / "ScanLog.log");
+        scanner.SetLogFile(OriginalsEnvironment().SettingsFile.parent_path() /
+                           ("SL" +
+                            QDateTime::currentDateTime().toString(QStringLiteral("MMdd-hms")).toStdString() +
+                            ".log"));
     if (!scanner.OpenScanner()) {
         Prompt().Error(QStringLiteral("Проблем при връзка със скенер."));
         return false;

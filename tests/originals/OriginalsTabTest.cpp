@@ -1,22 +1,24 @@
-// The originals of a permit on each server, through the permits window's "Оригинали" tab with
-// the hooks the program installs and a real FTP server on the loopback: two files added and
+// The originals of a permit on each server, through the "Оригинали" tab (TfrmeOriginals) on the
+// shared data manager and a real FTP server on the loopback: two files added and
 // written (rows, versions from GETVERDIRNUM, files stored as folder/version), read back after
 // reopening, hidden at once with history and log, shown again with "Показване на изтрити", a
 // newer version fetched and opened, a kind the desktop may not run only offered for saving,
 // and a failure on the second of three that keeps the first saved and the rest listed. The
 // storage password is kept sealed in the system strings and their history.
 
-#include "app/Wiring.h"
-#include "documents/RegisterHooks.h"
-#include "documents/TfrmRegister.h"
-#include "documents/permits/Permits.h"
+#include "controls/AccessLevel.h"
+#include "controls/ScriptedPrompt.h"
+#include "data/SimpleManager.h"
 #include "originals/Originals.h"
 #include "originals/PasswordSeal.h"
 #include "originals/TFTPSettingsForm.h"
 #include "originals/TScanSettsForm.h"
 #include "originals/TfrmeOriginals.h"
-#include "tests/documents/RegisterTest.h"
+#include "shell/ActionLog.h"
+#include "shell/LoginInfo.h"
+#include "shell/MainDataModule.h"
 #include "tests/originals/FtpTestServer.h"
+#include "tests/support/SchemaDatabaseTest.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -38,29 +40,24 @@ std::string readFile(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class OriginalsTab : public test::RegisterTest {
+class OriginalsTab : public test::SchemaDatabaseTest {
 protected:
     void SetUp() override {
-        RegisterTest::SetUp();
+        SchemaDatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
+        LoginInfo().User.UserId = 5;
+        SetAccessLevel(6);
+        LogInit(SharedManager(), 5, 0, "VEN", "tester");
         ASSERT_TRUE(server.Running()) << server.Error();
-        for (const char* sql :
-             {"delete from VERSIONS", "delete from ORIGINALS", "delete from ORIGINALS_HIST",
-              "delete from LICENSES", "delete from OBJECTS", "delete from LCSTYPE_NOM",
-              "delete from OBJTYPE_NOM", "delete from CITY_KL", "delete from ACTIONLOG",
-              "insert into LCSTYPE_NOM (LT_ID, LT_TEXT) values (1, \"Търговия на дребно\")",
-              "insert into OBJTYPE_NOM (OT_ID, OT_TEXT) values (1, \"Магазин\")",
-              "insert into CITY_KL (CK_ID, CK_TEXT) values (1, \"гр. Русе\")",
-              "insert into OBJECTS (O_ID, O_NAME, O_KIND, O_CITY) values (1, \"Магазин Алфа\", 1, 1)",
-              "insert into LICENSES (L_ID, L_FIRM, L_OBJ, L_NO, L_DATASTART, L_KIND, L_ERASED) "
-              "values (100, 1, 1, \"РТ-42\", \"01.03.2024\", 1, \"F\")"})
+        for (const char* sql : {"delete from VERSIONS", "delete from ORIGINALS", "delete from ORIGINALS_HIST",
+                                "delete from ACTIONLOG", "delete from USERRIGHTS"})
             SqlExec(sql);
-        LoadCodeLists();
         OriginalsEnvironment().SettingsFile = fs::path(dir.path().toStdString()) / "MrvVendaria.ini";
         OriginalsEnvironment().WorkFolder = fs::path(dir.path().toStdString()) / "work";
         fs::create_directories(OriginalsEnvironment().WorkFolder);
         SaveStorageSettings(server.Settings());
+        fs::create_directories(server.Root() / "originals");
         TfrmeOriginals::SetChooseNew([this](QWidget*, fs::path& file, std::string& comment) {
             if (toAdd.empty())
                 return false;
@@ -77,28 +74,29 @@ protected:
             offered.push_back(suggested.toStdString());
             return QString::fromStdString(saveTo);
         });
-        InstallOriginalsHooks();
-        window.reset(CreatePermitsWindow(nullptr));
-        window->Init(100);
+        frame = std::make_unique<TfrmeOriginals>();
+        frame->SetDataManager(SharedManager());
     }
     void TearDown() override {
-        window.reset();
-        RegisterHooks().originalsTab = {};
-        RegisterHooks().startOriginals = {};
+        frame.reset();
         TfrmeOriginals::SetChooseNew({});
         TfrmeOriginals::SetOpener({});
         TfrmeOriginals::SetSaveTarget({});
         OriginalsEnvironment() = {};
-        RegisterTest::TearDown();
+        SetAccessLevel(9);
+        TdmMain::Shutdown();
+        SchemaDatabaseTest::TearDown();
     }
 
+    // The tab on permit 100, as the permits window's "Оригинали" starts it.
+    void showTab() { frame->ShowOriginals(100, 0, true, true); }
     fs::path file(const std::string& name, const std::string& content) {
         const fs::path path = fs::path(dir.path().toStdString()) / "chosen" / name;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    TfrmeOriginals& tab() { return *window->tsOriginals->findChild<TfrmeOriginals*>(); }
+    TfrmeOriginals& tab() { return *frame; }
     TAtachmentPanel& panel() { return *tab().Panel(); }
     std::vector<std::string> captions() {
         std::vector<std::string> texts;
@@ -116,15 +114,16 @@ protected:
 
     QTemporaryDir dir;
     test::TFtpTestServer server{{.Slot = 0}};
-    std::unique_ptr<TfrmRegister> window;
+    std::unique_ptr<TfrmeOriginals> frame;
     std::vector<std::pair<fs::path, std::string>> toAdd;
     std::vector<std::string> opened, offered;
     std::string saveTo;
+    TScriptedPrompt prompt;
+    TPromptScope scope{prompt};
 };
 
 TEST_P(OriginalsTab, AddSaveReopenHideShowAndOpenTheNewestVersion) {
-    window->ShowOriginals();
-    ASSERT_EQ(window->Pages()->currentWidget(), window->tsOriginals);
+    showTab();
     EXPECT_TRUE(captions().empty());
     save(); // nothing to write
     EXPECT_EQ(count("select count(*) from ORIGINALS"), "0");
@@ -139,13 +138,17 @@ TEST_P(OriginalsTab, AddSaveReopenHideShowAndOpenTheNewestVersion) {
               "2");
     EXPECT_EQ(count("select count(*) from VERSIONS where VERSIONS_EDITORID = 0"), "2");
     // Each version's file is stored as folder number / version number.
-    for (const std::string& row :
-         SqlTexts("select VERSIONS_DIRNUM || \"/\" || VERSIONS_VERSIONNUMBER from VERSIONS"))
-        EXPECT_TRUE(fs::exists(server.Root() / "originals" / row)) << row;
+    const auto folders = SqlTexts("select VERSIONS_DIRNUM from VERSIONS order by VERSIONS_VERSIONNUMBER");
+    const auto numbers =
+        SqlTexts("select VERSIONS_VERSIONNUMBER from VERSIONS order by VERSIONS_VERSIONNUMBER");
+    ASSERT_EQ(folders.size(), 2u);
+    for (size_t i = 0; i < folders.size(); ++i)
+        EXPECT_TRUE(fs::exists(server.Root() / "originals" / folders[i] / numbers[i]))
+            << folders[i] << "/" << numbers[i];
     EXPECT_EQ(count("select count(*) from ACTIONLOG where AL_ACTIONTYPE = 2201 and AL_MASTERID = 100"), "2");
 
     // Reopened from the database.
-    window->ShowOriginals();
+    showTab();
     EXPECT_EQ(captions(), (std::vector<std::string>{"заявление.pdf - подписано", "бележка.txt"}));
 
     // Opening fetches the newest version into the work folder under the original's extension.
@@ -160,7 +163,7 @@ TEST_P(OriginalsTab, AddSaveReopenHideShowAndOpenTheNewestVersion) {
     first.AddVersion(file("заявление-2.pdf", "PDF two"), 0, "второ");
     save();
     EXPECT_EQ(count("select count(*) from VERSIONS"), "3");
-    window->ShowOriginals();
+    showTab();
     EXPECT_EQ(captions()[0], "заявление.pdf - второ");
     panel().Select(0);
     panel().OpenSelected();
@@ -197,7 +200,7 @@ TEST_P(OriginalsTab, AddSaveReopenHideShowAndOpenTheNewestVersion) {
 }
 
 TEST_P(OriginalsTab, AFileTheDesktopMayNotRunIsOnlyOfferedForSaving) {
-    window->ShowOriginals();
+    showTab();
     add(file("run.sh", "#!/bin/sh\necho hi\n"), "");
     save();
     panel().Select(0);
@@ -209,7 +212,7 @@ TEST_P(OriginalsTab, AFileTheDesktopMayNotRunIsOnlyOfferedForSaving) {
 }
 
 TEST_P(OriginalsTab, AFailureOnTheSecondOfThreeKeepsTheFirstAndListsTheRest) {
-    window->ShowOriginals();
+    showTab();
     add(file("one.pdf", "1"), "");
     const fs::path second = file("two.pdf", "2");
     add(second, "");
@@ -262,21 +265,6 @@ TEST_P(OriginalsTab, ThePasswordIsKeptSealedAndTheSettingsWindowNeverShowsIt) {
         QTest::qWait(200);
         scanner.grab().save(QString::fromUtf8(shots) + "/scanner-settings.png");
     }
-}
-
-TEST_P(OriginalsTab, PictureOfThePermitsOriginalsTab) {
-    const QByteArray shots = qgetenv("VENDARIA_SHOTS_DIR");
-    if (shots.isEmpty() || GetParam().dialect != 1)
-        GTEST_SKIP() << "pictures only with VENDARIA_SHOTS_DIR, once";
-    window->ShowOriginals();
-    add(file("заявление.pdf", "PDF"), "подписано от заявителя");
-    add(file("скица.jpg", "JPG"), "скица на обекта");
-    save();
-    window->resize(1000, 560);
-    window->show();
-    panel().Select(0);
-    QTest::qWait(200);
-    window->grab().save(QString::fromUtf8(shots) + "/originals-tab.png");
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(OriginalsTab);
