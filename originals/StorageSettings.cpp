@@ -69,10 +69,16 @@ TStorageSettings LoadStorageSettings() {
 void SaveStorageSettings(const TStorageSettings& settings) {
     SystemString::SetString(kAddress, settings.Address);
     SystemString::SetString(kUser, settings.User);
-    // An unchanged password is not sealed again (a new seal would be a new history row).
+    // An unchanged password is not sealed again (a new seal would be a new history row); one the
+    // key cannot open (a lost or replaced key file) is simply replaced.
     const std::string stored = SystemString::GetStringDef(kPassword, "");
-    const bool same = TPasswordSeal::IsSealed(stored) &&
-                      TPasswordSeal::Open(stored, PasswordKeyFile()) == settings.Password;
+    bool same = false;
+    try {
+        same = TPasswordSeal::IsSealed(stored) &&
+               TPasswordSeal::Open(stored, PasswordKeyFile()) == settings.Password;
+    } catch (const EPasswordSeal&) {
+        same = false;
+    }
     if (!same)
         SystemString::SetString(kPassword, TPasswordSeal::Seal(settings.Password, PasswordKeyFile()));
     SystemString::SetInt(kSecurity, settings.Security);
