@@ -17,6 +17,7 @@
 #include "documents/registration/Registration.h"
 #include "documents/taxi/Taxi.h"
 #include "documents/termperm/TermPerm.h"
+#include "originals/TFTPSettingsForm.h"
 #include "payments/TfrmRegTaxes.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
@@ -237,7 +238,8 @@ void TfrmMain::buildMenu() {
             [this] { chooseColour(); });
     connect(addItem(colours, "mmColorDefault", QStringLiteral("Цвят по подразбиране")), &QAction::triggered,
             this, [this] { ApplyNewBaseColor(kDefaultBaseColor); });
-    notYet(addItem(mmSystem, "miSettingsFTP", QStringLiteral("Съхранение на оригинали (FTP)")));
+    connect(addItem(mmSystem, "miSettingsFTP", QStringLiteral("Съхранение на оригинали (FTP)")),
+            &QAction::triggered, this, [this] { OpenFtpSettingsWindow(this); });
     mmSystem->addSeparator();
     connect(addItem(mmSystem, "mmSettingsUserRights", QStringLiteral("Потребителски права")),
             &QAction::triggered, this, [this] { OpenUserRightsWindow(this); });

@@ -13,6 +13,8 @@
 #include "documents/RegisterOpener.h"
 #include "documents/permits/Permits.h"
 #include "foundation/Exception.h"
+#include "originals/FtpStorage.h"
+#include "originals/StorageSettings.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PersonInfo.h"
 #include "search/blanks/DocumentFiles.h"
@@ -66,6 +68,8 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
                       env.WorkFolder->Create();
                       SetWorkFolderPath(env.WorkFolder->Path());
                       SetDocumentFolder(env.WorkFolder->Path());
+                      OriginalsEnvironment().WorkFolder = env.WorkFolder->Path();
+                      OriginalsEnvironment().SettingsFile = env.SettingsFile;
                   }});
     sequence.Add({stage::Connection, QStringLiteral("...свързване с базата..."), [env] {
                       ReadSystemSection(LocalSettings(), env.SettingsFile);
@@ -102,11 +106,8 @@ TStartupSequence StandardStartup(const TStartupEnvironment& env) {
     SetSettingsFileName(env.SettingsFile);
     sequence.Add({stage::ExportViews, QString(),
                   [file = env.SettingsFile] { InitUnit(file, LoginInfo().User.LoginName); }});
-    // The FTP storage of originals is not part of this build yet.
-    sequence.Add({stage::FtpTest,
-                  QStringLiteral("...проверка връзка с FTP сървър за оригинали..."),
-                  {},
-                  TStartupStage::Failure::Warn,
+    sequence.Add({stage::FtpTest, QStringLiteral("...проверка връзка с FTP сървър за оригинали..."),
+                  [] { TestOriginalsStorage(); }, TStartupStage::Failure::Warn,
                   QStringLiteral("Грешка при връзка с FTP за оригинали!!!\n")});
     std::function<void()> cashDesk;
     if (CashDeskHooks().Connect)

@@ -3,6 +3,7 @@
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
 #include "controls/DBHintGrid.h"
+#include "data/SimpleManager.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmeSearchFields.h"
@@ -11,6 +12,7 @@
 #include "documents/notices/Notices.h"
 #include "documents/permits/Permits.h"
 #include "documents/termperm/TermPerm.h"
+#include "originals/TfrmeOriginals.h"
 #include "payments/CashDeskLink.h"
 #include "payments/CommonPayment.h"
 #include "payments/TfrmePayments.h"
@@ -73,6 +75,18 @@ void InstallCashDeskHooks() {
         static_cast<TfrmePayments*>(tab)->InitPayments(document);
     };
     tabs.resetPayments = [](QWidget* tab) { static_cast<TfrmePayments*>(tab)->ClearPayments(); };
+}
+
+void InstallOriginalsHooks() {
+    TRegisterHooks& tabs = RegisterHooks();
+    tabs.originalsTab = [](QWidget* window) {
+        auto* tab = new TfrmeOriginals(window);
+        tab->SetDataManager(SharedManager());
+        return tab;
+    };
+    tabs.startOriginals = [](QWidget* tab, int documentId, int kind) {
+        static_cast<TfrmeOriginals*>(tab)->ShowOriginals(documentId, kind, true, true);
+    };
 }
 
 void InstallDocumentHooks() {

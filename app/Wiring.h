@@ -14,5 +14,7 @@ void InstallDocumentHooks();
 // The cash-desk link for start-up and the main window: the library bound by name from the
 // program's folder (or VENDARIA_TILLBOX_LIBRARY); its problems are warnings.
 void InstallCashDeskHooks();
+// The originals tab of the register windows, on the shared data manager.
+void InstallOriginalsHooks();
 
 } // namespace vendaria

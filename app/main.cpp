@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
     vendaria::InstallTextFieldGuard();
 
     vendaria::InstallCashDeskHooks();
+    vendaria::InstallOriginalsHooks();
     int code = vendaria::RunProgram(vendaria::TCommandLine::Parse(argc, argv));
     vendaria::DisconnectCashDesk();
     return code;

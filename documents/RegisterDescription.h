@@ -56,6 +56,9 @@ struct TRegisterDescription {
     // Changes what the payments tab gets for the viewed document (a computed amount, another
     // period); unset: the window's defaults.
     std::function<void(const TfrmeDocument& frame, TPaymentDocument& document)> paymentDefaults;
+    // The kind the originals tab files the register's documents under (ORIGINALS_RESID); -1:
+    // the template kind, which uses the same numbers.
+    int originalsKind = -1;
 
     const std::string& table() const { return kind.table; }
     const std::string& keyColumn() const { return kind.keyColumn; }
@@ -64,6 +67,7 @@ struct TRegisterDescription {
     const std::string& resultSortColumn() const { return sortColumn.empty() ? kind.dateColumn : sortColumn; }
     int payType() const { return kind.payType; }
     int templateKind() const { return kind.templateKind; }
+    int originalsResId() const { return originalsKind >= 0 ? originalsKind : kind.templateKind; }
     // The register's action range (history viewer).
     int firstAction() const { return kind.actions.added; }
     int lastAction() const { return kind.actions.viewed; }

@@ -52,6 +52,8 @@ struct TRegisterHooks {
     // The payments tab (made by paymentsTab) started on a document, and reset when left.
     std::function<void(QWidget* tab, const TPaymentDocument& document)> startPayments;
     std::function<void(QWidget* tab)> resetPayments;
+    // The originals tab (made by originalsTab) started on a document of a kind (ORIGINALS_RESID).
+    std::function<void(QWidget* tab, int documentId, int kind)> startOriginals;
 };
 
 // The program-wide hooks.

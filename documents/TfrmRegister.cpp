@@ -275,6 +275,7 @@ void TfrmRegister::buildEditTab() {
     connect(bbPrint, &QPushButton::clicked, this, &TfrmRegister::PrintDocument);
     connect(btnNew, &QPushButton::clicked, this, &TfrmRegister::NewFromViewed);
     connect(bbPayments, &QPushButton::clicked, this, &TfrmRegister::ShowPayments);
+    connect(bbOriginals, &QPushButton::clicked, this, &TfrmRegister::ShowOriginals);
     bbPayments->setVisible(static_cast<bool>(RegisterHooks().paymentsTab));
     bbOriginals->setVisible(static_cast<bool>(RegisterHooks().originalsTab));
 }
@@ -298,6 +299,8 @@ void TfrmRegister::buildPluginTabs() {
             layout->addWidget(content);
             if (p.tab == &tsPayments)
                 m_paymentsFrame = content;
+            if (p.tab == &tsOriginals)
+                m_originalsFrame = content;
         }
         const int index = pcMain->addTab(*p.tab, QString::fromUtf8(p.caption));
         pcMain->setTabVisible(index, false);
@@ -328,6 +331,15 @@ void TfrmRegister::ShowPayments() {
     pcMain->setTabVisible(pcMain->indexOf(tsPayments), true);
     pcMain->setCurrentWidget(tsPayments);
     RegisterHooks().startPayments(m_paymentsFrame, document);
+}
+
+void TfrmRegister::ShowOriginals() {
+    const int key = m_viewFrame->GetID();
+    if (key <= 0 || !m_originalsFrame || !RegisterHooks().startOriginals)
+        return;
+    pcMain->setTabVisible(pcMain->indexOf(tsOriginals), true);
+    pcMain->setCurrentWidget(tsOriginals);
+    RegisterHooks().startOriginals(m_originalsFrame, key, m_description.originalsResId());
 }
 
 void TfrmRegister::hideInactivePluginTabs() {

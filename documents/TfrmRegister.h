@@ -72,6 +72,7 @@ public:
     void ExportResults();           // "MS Office"
     void ShowHistory();             // "История"
     void ShowPayments();            // "Плащания": the payments tab on the viewed document
+    void ShowOriginals();           // "Оригинали": the originals tab on the viewed document
     void SortResultsBy(int column); // a click on a result column title
     // The register's own result buttons, in the order of its description.
     const std::vector<QPushButton*>& ResultActionButtons() const { return m_actionButtons; }
@@ -140,6 +141,7 @@ private:
     bool m_switchingTabs = false;
     std::vector<QPushButton*> m_actionButtons;
     QWidget* m_paymentsFrame = nullptr;
+    QWidget* m_originalsFrame = nullptr;
 };
 
 } // namespace vendaria

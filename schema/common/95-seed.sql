@@ -198,6 +198,12 @@ INSERT INTO ACTIONTYPE (ID, ACTIONTEXT) VALUES (2103, 'Принтиране на
 /
 INSERT INTO ACTIONTYPE (ID, ACTIONTEXT) VALUES (2104, 'Разглеждане на регистър регистрации за отдаване на стая или апартамент.')
 /
+INSERT INTO ACTIONTYPE (ID, ACTIONTEXT) VALUES (2201, 'Добавяне на оригинал')
+/
+INSERT INTO ACTIONTYPE (ID, ACTIONTEXT) VALUES (2202, 'Скриване на оригинал')
+/
+INSERT INTO ACTIONTYPE (ID, ACTIONTEXT) VALUES (2203, 'Възстановяване на оригинал')
+/
 
 -- History types.
 INSERT INTO HISTORY_TYPES (ID, HT_TEXT) VALUES (1, 'Добавяне')
