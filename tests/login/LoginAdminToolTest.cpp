@@ -3,13 +3,13 @@
 
 #include "LoginTestFolder.h"
 #include "platform/login/BackendConfig.h"
-#include "shell/login/FixedAccounts.h"
 #include "platform/login/LoginDatabases.h"
-#include "shell/login/LoginExports.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
 #include "platform/login/LoginUsers.h"
 #include "platform/login/PasswordHash.h"
+#include "shell/login/FixedAccounts.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -140,6 +140,13 @@ TEST_F(LoginAdminTool, DatabaseAndFixedAccountsArePrivateAndListedWithoutPasswor
               std::string::npos)
         << list.out;
     EXPECT_EQ(list.out.find("secret"), std::string::npos);
+
+    // Names the fixed accounts replace: nothing asked for (nothing on standard input), no password kept.
+    const TRun names = run({"set-database", "--host", "127.0.0.1", "--database", "vendaria", "--dialect",
+                            "postgre", "--user", "VENDOPER", "--admin-user", "VENDADMN", "--fixed-accounts"},
+                           "");
+    ASSERT_EQ(names.exitCode, 0) << names.err;
+    EXPECT_EQ(TLoginDatabases::Load(databases).find("AVENDARIA")->passwordFor(true), "");
 
     const TRun fixed = run({"set-fixed-accounts", "--admin-role-user", "VENDADMN", "--admin-user", "vadm6",
                             "--operator-user", "vopr7"},
