@@ -169,7 +169,7 @@ void AccountGrants::runAll(const std::vector<std::string>& statements) {
 void AccountGrants::CreateAccounts(
     const std::vector<std::pair<std::string, std::string>>& accountsAndPasswords) {
     const bool firebird = m_db.Dialect() == dtFirebird;
-    if (firebird && m_db.Params().value("Database").find(':') == std::string::npos)
+    if (firebird && m_db.HostName().empty())
         return; // embedded: the engine takes any account name without a password
     m_db.EnsureOpen();
     std::set<std::string> existing;
