@@ -169,6 +169,10 @@ void AccountGrants::runAll(const std::vector<std::string>& statements) {
 void AccountGrants::CreateAccounts(
     const std::vector<std::pair<std::string, std::string>>& accountsAndPasswords) {
     const bool firebird = m_db.Dialect() == dtFirebird;
+    for (const auto& [account, password] : accountsAndPasswords) {
+        AccountLevel(account);
+        passwordLiteral(password);
+    }
     if (firebird && m_db.HostName().empty())
         return; // embedded: the engine takes any account name without a password
     m_db.EnsureOpen();
