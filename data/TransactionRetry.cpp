@@ -7,6 +7,33 @@
 
 namespace vendaria {
 
+namespace {
+
+std::function<void(bool)>& waitObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+// Tells the observer that the waiting is over, however the unit ends.
+struct WaitEnd {
+    bool waited = false;
+    ~WaitEnd() {
+        if (waited && waitObserver()) {
+            try {
+                waitObserver()(false);
+            } catch (...) {
+                // closing a wait window must not change the outcome of the save
+            }
+        }
+    }
+};
+
+} // namespace
+
+void SetConflictWaitObserver(std::function<void(bool waiting)> observer) {
+    waitObserver() = std::move(observer);
+}
+
 bool IsConcurrentConflict(const std::exception& error) {
     const auto* e = dynamic_cast<const EDatabaseError*>(&error);
     if (!e || e->connectionLost())
@@ -21,6 +48,7 @@ TSaveOutcome RunInTransactionRetrying(TSimpleDatabase& db, const std::function<v
                                       const std::function<void()>& afterCommit, int attempts,
                                       const std::function<void(int attempt)>& onRetry) {
     const bool outermost = db.TransactionDepth() == 0;
+    WaitEnd waitEnd;
     for (int attempt = 1;; ++attempt) {
         try {
             return RunInTransaction(db, work, afterCommit);
@@ -30,6 +58,9 @@ TSaveOutcome RunInTransactionRetrying(TSimpleDatabase& db, const std::function<v
             if (!outermost || attempt >= attempts || !IsConcurrentConflict(e))
                 throw;
         }
+        if (!waitEnd.waited && waitObserver())
+            waitObserver()(true);
+        waitEnd.waited = true;
         if (onRetry)
             onRetry(attempt + 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt * attempt));

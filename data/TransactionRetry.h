@@ -23,4 +23,9 @@ TSaveOutcome RunInTransactionRetrying(TSimpleDatabase& db, const std::function<v
                                       const std::function<void()>& afterCommit = {}, int attempts = 8,
                                       const std::function<void(int attempt)>& onRetry = {});
 
+// Told when a unit of RunInTransactionRetrying starts waiting to run again after a conflict
+// (true) and when it is done, saved or failed (false): the program shows its wait dialog
+// meanwhile instead of a window that does not answer. Empty: nobody is told.
+void SetConflictWaitObserver(std::function<void(bool waiting)> observer);
+
 } // namespace vendaria
