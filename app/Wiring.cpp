@@ -2,7 +2,9 @@
 
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
+#include "app/WaitDialog.h"
 #include "controls/DBHintGrid.h"
+#include "data/TransactionRetry.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmeSearchFields.h"
@@ -21,6 +23,7 @@
 #include "shell/UserSetting.h"
 #include "shell/windows/Windows.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
@@ -54,6 +57,15 @@ void InstallWindowHooks() {
     TDBHintGrid::SetWidthMemory(
         {[settings, key](const QString& column) { return settings->value(key(column), 0).toInt(); },
          [settings, key](const QString& column, int width) { settings->setValue(key(column), width); }});
+    // A save that waits to run again after another clerk's save shows the wait window.
+    SetConflictWaitObserver([](bool waiting) {
+        if (!waiting) {
+            CloseWaitDialog();
+            return;
+        }
+        ShowWaitDialog(0);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void InstallCashDeskHooks() {
