@@ -42,6 +42,7 @@ struct ClerkReport {
     std::vector<std::string> numbers;
     std::vector<std::pair<int, int>> requests; // document, request number
     int edits = 0, logs = 0, reconnects = 0;
+    bool wentOnAfterFailure = false;   // a save succeeded after the last failure
     std::vector<std::string> failures; // "what lost|other message"
     bool done = false;
     bool finishedInTime = false;
@@ -61,6 +62,10 @@ ClerkReport readReport(const QString& file) {
         std::istringstream words(line);
         std::string kind;
         words >> kind;
+        if (kind == "ADD" || kind == "EDIT" || kind == "PAY" || kind == "LOG")
+            r.wentOnAfterFailure = true;
+        else if (kind == "FAIL")
+            r.wentOnAfterFailure = false;
         if (kind == "ADD") {
             int key = 0;
             std::string number;
@@ -95,6 +100,7 @@ std::vector<ClerkReport> runClerks(const test::TestServer& s, int seconds,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VENDARIA_CLERK_PASSWORD", QString::fromStdString(s.password));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", folder.path());
     for (int i = 0; i < kClerks; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(environment);
@@ -274,7 +280,9 @@ struct OwnServer {
             if (pclose(p) != 0)
                 return "error: " + out;
         }
-        return out;
+        // the connection line, after whatever the server's tools said on the way
+        const size_t at = out.rfind("host=");
+        return at == std::string::npos ? out : out.substr(at);
     }
 };
 
@@ -357,7 +365,7 @@ TEST_P(ClerksThroughARestart, EveryClerkReconnectsAndNothingSavedIsLost) {
     for (size_t i = 0; i < reports.size(); ++i) {
         const ClerkReport& r = reports[i];
         EXPECT_GE(r.lostFailures(), 1) << "clerk " << i + 1 << " reported no failed save";
-        EXPECT_GE(r.reconnects, 1) << "clerk " << i + 1 << " did not connect again";
+        EXPECT_TRUE(r.wentOnAfterFailure) << "clerk " << i + 1 << " did not go on after its failures";
     }
     // Nothing a clerk was told was saved is missing.
     std::set<std::string> stored;
