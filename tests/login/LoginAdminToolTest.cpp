@@ -146,7 +146,9 @@ TEST_F(LoginAdminTool, DatabaseAndFixedAccountsArePrivateAndListedWithoutPasswor
                             "postgre", "--user", "VENDOPER", "--admin-user", "VENDADMN", "--fixed-accounts"},
                            "");
     ASSERT_EQ(names.exitCode, 0) << names.err;
-    EXPECT_EQ(TLoginDatabases::Load(databases).find("AVENDARIA")->passwordFor(true), "");
+    const TLoginDatabases namesOnly = TLoginDatabases::Load(databases);
+    EXPECT_EQ(namesOnly.find("AVENDARIA")->passwordFor(true), "");
+    EXPECT_EQ(namesOnly.find("AVENDARIA")->passwordFor(false), "");
 
     const TRun fixed = run({"set-fixed-accounts", "--admin-role-user", "VENDADMN", "--admin-user", "vadm6",
                             "--operator-user", "vopr7"},
