@@ -2,8 +2,10 @@
 
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
+#include "app/WaitDialog.h"
 #include "controls/DBHintGrid.h"
 #include "data/SimpleManager.h"
+#include "data/TransactionRetry.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
 #include "documents/TfrmeSearchFields.h"
@@ -23,6 +25,7 @@
 #include "shell/UserSetting.h"
 #include "shell/windows/Windows.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
@@ -56,6 +59,15 @@ void InstallWindowHooks() {
     TDBHintGrid::SetWidthMemory(
         {[settings, key](const QString& column) { return settings->value(key(column), 0).toInt(); },
          [settings, key](const QString& column, int width) { settings->setValue(key(column), width); }});
+    // A save that waits to run again after another clerk's save shows the wait window.
+    SetConflictWaitObserver([](bool waiting) {
+        if (!waiting) {
+            CloseWaitDialog();
+            return;
+        }
+        ShowWaitDialog(0);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void InstallCashDeskHooks() {

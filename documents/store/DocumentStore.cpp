@@ -5,6 +5,7 @@
 #include "data/SimpleParam.h"
 #include "data/SimpleQuery.h"
 #include "data/SimpleTable.h"
+#include "data/TransactionRetry.h"
 #include "registers/CodeLists.h"
 #include "shell/ActionLog.h"
 #include "shell/HistoryDb.h"
@@ -87,7 +88,9 @@ void TDocumentStore::log(int key, int group, const std::string& text, int action
 }
 
 void TDocumentStore::run(TDocumentResult& result, const std::function<void()>& work) {
-    RunInTransaction(manager().Database(), work);
+    // Two clerks saving at the same moment: the one whose write meets the other's (the same
+    // row, on Firebird) saves again from the start instead of failing.
+    RunInTransactionRetrying(manager().Database(), work);
     // Failed entries of work that rolled back went with it (the log's own rollback hook).
     result.warnings = TakeLogFailures();
 }

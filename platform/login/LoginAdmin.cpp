@@ -44,9 +44,12 @@ Commands:
   list-users
   set-database [--app CODE] [--module NAME] [--host HOST] [--port N] --database PATH
                --dialect firebird|postgre|oracle --user NAME [--admin-user NAME]
-               [--password TEXT] [--admin-password TEXT]
+               [--password TEXT] [--admin-password TEXT] [--fixed-accounts]
         set the database an application code gets (AVENDARIA by default) and its database
-        accounts: the operators' (--user) and, when given, the administrators' (--admin-user)
+        accounts: the operators' (--user) and, when given, the administrators' (--admin-user).
+        With --fixed-accounts the two are only the names that tell administrators from
+        operators, replaced by the fixed accounts (set-fixed-accounts): no password is asked
+        for or stored
   list-databases
   set-fixed-accounts [--app CODE] --admin-role-user NAME --admin-user NAME --operator-user NAME
                      [--admin-password TEXT] [--operator-password TEXT]
@@ -100,7 +103,7 @@ private:
 };
 
 TArgs TAdminTool::parse(int argc, char** argv) {
-    static const std::vector<std::string> flags = {"--admin", "--help"};
+    static const std::vector<std::string> flags = {"--admin", "--help", "--fixed-accounts"};
     TArgs args;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -256,9 +259,11 @@ void TAdminTool::setDatabase(const TArgs& args) {
     db.user = args.require("--user");
     db.adminUser = args.get("--admin-user").value_or("");
     TLoginDatabases::Check(db); // before asking for passwords
-    db.password = readPassword("database account " + db.user, args.get("--password"));
-    if (!db.adminUser.empty())
-        db.adminPassword = readPassword("database account " + db.adminUser, args.get("--admin-password"));
+    if (!args.has("--fixed-accounts")) {
+        db.password = readPassword("database account " + db.user, args.get("--password"));
+        if (!db.adminUser.empty())
+            db.adminPassword = readPassword("database account " + db.adminUser, args.get("--admin-password"));
+    }
     databases.set(db);
     WipeSecret(db.password);
     WipeSecret(db.adminPassword);

@@ -4,11 +4,11 @@
 #include "data/SimpleQuery.h"
 #include "data/driver/FirebirdConnection.h"
 #include "data/driver/PostgresConnection.h"
+#include "schema/tool/AccountGrants.h"
 
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -197,62 +197,32 @@ void SchemaAdmin::Seed() {
 }
 
 void GrantProgramRights(TSimpleDatabase& db, const std::vector<std::string>& accounts) {
-    static const std::regex plain("[A-Za-z][A-Za-z0-9_]{0,62}");
-    for (const std::string& account : accounts)
-        if (!std::regex_match(account, plain))
-            throw std::runtime_error("Неприемливо име на акаунт: \"" + account + "\"");
-    if (accounts.empty())
-        return;
-    std::string to;
-    for (const std::string& account : accounts)
-        to += (to.empty() ? "" : ", ") + account;
-    db.EnsureOpen();
-    std::vector<std::string> grants;
-    if (db.Dialect() == dtFirebird) {
-        // Every object of the schema by kind, and what the program needs of it.
-        const std::pair<const char*, const char*> kinds[] = {
-            {"select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0",
-             "all on "},
-            {"select trim(rdb$procedure_name) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0",
-             "execute on procedure "},
-            {"select trim(rdb$function_name) from rdb$functions where coalesce(rdb$system_flag, 0) = 0",
-             "execute on function "},
-            {"select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0",
-             "usage on sequence "},
-            {"select trim(rdb$exception_name) from rdb$exceptions where coalesce(rdb$system_flag, 0) = 0",
-             "usage on exception "}};
-        for (const auto& [catalogue, privilege] : kinds) {
-            auto stmt = db.Connection().prepare(catalogue);
-            stmt->execute();
-            while (stmt->fetch())
-                grants.push_back(std::string("grant ") + privilege + std::string(stmt->getText(0)) + " to " +
-                                 to);
-        }
-    } else {
-        for (const char* schema : {"public", "sv"}) {
-            const std::string s(schema);
-            grants.push_back("grant usage on schema " + s + " to " + to);
-            grants.push_back("grant all on all tables in schema " + s + " to " + to);
-            grants.push_back("grant usage, select, update on all sequences in schema " + s + " to " + to);
-            grants.push_back("grant execute on all functions in schema " + s + " to " + to);
-        }
-    }
-    db.StartTransaction();
-    try {
-        for (const std::string& grant : grants)
-            runDirect(db, grant);
-        db.Commit();
-    } catch (...) {
-        if (db.InTransaction())
-            db.Rollback();
-        throw;
-    }
+    AccountGrants(db, DefaultSchemaRoot()).Grant(accounts);
 }
 
-void SchemaAdmin::Grant(const std::vector<std::string>& accounts) {
+void SchemaAdmin::Grant(const std::vector<std::string>& accounts, const ProgramRoles& roles) {
     auto db = Connect();
-    GrantProgramRights(*db, accounts);
+    AccountGrants(*db, m_root, roles).Grant(accounts);
     report("Правата на " + std::to_string(accounts.size()) + " акаунта са дадени.");
+}
+
+void SchemaAdmin::Revoke(const std::vector<std::string>& accounts, const ProgramRoles& roles) {
+    auto db = Connect();
+    AccountGrants(*db, m_root, roles).Revoke(accounts);
+    report("Правата на " + std::to_string(accounts.size()) + " акаунта са отнети.");
+}
+
+void SchemaAdmin::CreateAccounts(
+    const std::vector<std::pair<std::string, std::string>>& accountsAndPasswords) {
+    auto db = Connect();
+    AccountGrants(*db, m_root).CreateAccounts(accountsAndPasswords);
+    report("Акаунтите са създадени.");
+}
+
+std::vector<std::string> SchemaAdmin::CheckGrants(const std::vector<std::string>& accounts,
+                                                  const ProgramRoles& roles) {
+    auto db = Connect();
+    return AccountGrants(*db, m_root, roles).Check(accounts);
 }
 
 SchemaCheck SchemaAdmin::Check() {

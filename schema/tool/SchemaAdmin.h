@@ -4,6 +4,7 @@
 // overwrites an existing database unless told to replace it.
 
 #include "data/SimpleDatabase.h"
+#include "schema/tool/AccountGrants.h"
 #include "schema/tool/SchemaScript.h"
 
 #include <filesystem>
@@ -29,9 +30,10 @@ struct SchemaCheck {
     bool ok() const { return problems.empty(); }
 };
 
-// The same on an open database (the schema's owner connected): grants, on commit, the program's
-// rights to each account. An account name must be a plain identifier (it becomes statement
-// text); anything else is refused before a statement runs.
+// The same on an open database (the schema's owner connected): gives, on commit, each account
+// the rights of its access level (AccountGrants). An account name must be a plain identifier
+// (it becomes statement text) ending its fifth character in 6 or 7; anything else is refused
+// before a statement runs.
 void GrantProgramRights(TSimpleDatabase& db, const std::vector<std::string>& accounts);
 
 class SchemaAdmin {
@@ -50,9 +52,15 @@ public:
     // Seeds a database that has the structure but no seed yet.
     void Seed();
     SchemaCheck Check();
-    // Gives the program's database accounts what the program uses: every table, procedure,
-    // function, generator or sequence and exception of the schema. The accounts must exist.
-    void Grant(const std::vector<std::string>& accounts);
+    // Gives the program's database accounts the rights of their access level through the
+    // levels' roles (AccountGrants); Revoke takes them away. The accounts must exist.
+    void Grant(const std::vector<std::string>& accounts, const ProgramRoles& roles = {});
+    void Revoke(const std::vector<std::string>& accounts, const ProgramRoles& roles = {});
+    // Creates the accounts on the server, or sets the passwords of those that exist.
+    void CreateAccounts(const std::vector<std::pair<std::string, std::string>>& accountsAndPasswords);
+    // What the accounts lack of their level's rights or have beyond them.
+    std::vector<std::string> CheckGrants(const std::vector<std::string>& accounts,
+                                         const ProgramRoles& roles = {});
     // A connected database object on the target.
     std::unique_ptr<TSimpleDatabase> Connect(const std::string& databaseName = {}) const;
 

@@ -1,7 +1,10 @@
-// vendaria-dbadmin: creates, seeds and checks a Vendaria database from the schema scripts.
+// vendaria-dbadmin: creates, seeds and checks a Vendaria database from the schema scripts, gives
+// the program's accounts their rights, and backs the database up and restores it.
 
+#include "schema/tool/DatabaseBackup.h"
 #include "schema/tool/SchemaAdmin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +27,15 @@ const char* const kUsage = R"(Usage: vendaria-dbadmin COMMAND [OPTIONS]
 Commands:
   create    create the database and its tables, functions and seed data
   seed      load the seed data into a database that has the tables but no seed yet
-  check     compare the database with the expected tables and the program's version
-  grant     give the program's database accounts (--accounts) the rights the program uses
+  check     compare the database with the expected tables and the program's version; with
+            --accounts also the accounts' rights with those of their access level
+  grant     give the program's accounts (--accounts) the rights of their access level through
+            the administrators' and operators' roles (made when missing), and nothing more
+  revoke    take from the accounts (--accounts) every right and their role
+  backup    write the database to --file with the server's own tool (gbak, pg_dump) and
+            the number of rows of every table beside it (FILE.counts)
+  restore   restore --file into the database (gbak, pg_restore), then check it and compare
+            the rows with FILE.counts; with --accounts grant their rights again
 
 Options:
   --dialect firebird|postgre   the server kind (default firebird)
@@ -35,8 +45,16 @@ Options:
   --user NAME                  user name (Firebird embedded: SYSDBA by default)
   --password TEXT              password (or the environment variable VENDARIA_DB_PASSWORD)
   --schema-dir DIR             folder of the schema scripts (default: found automatically)
-  --accounts A,B               grant: the accounts (existing users or roles of the server)
-  --replace                    create: drop an existing database of that name first
+  --accounts A,B               the program's accounts; the fifth character of a name is its
+                               access level: 6 administrators, 7 operators (vadm6,vopr7)
+  --create-accounts            grant: create the accounts on the server first (or set their
+                               passwords); one password a line on standard input, in the
+                               order of --accounts
+  --admin-role NAME            the administrators' role (default VENDADMN)
+  --operator-role NAME         the operators' role (default VENDOPER)
+  --file PATH                  backup, restore: the backup file
+  --replace                    create, restore: drop an existing database of that name first;
+                               backup: overwrite the file
   --no-seed                    create: tables and functions only
   --quiet                      print only errors and the result
   --help                       this text
@@ -54,7 +72,7 @@ int usageError(const std::string& message) {
 int main(int argc, char* argv[]) {
     std::string command;
     std::map<std::string, std::string> options;
-    bool replace = false, seed = true, quiet = false;
+    bool replace = false, seed = true, quiet = false, createAccounts = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -67,9 +85,12 @@ int main(int argc, char* argv[]) {
             seed = false;
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--create-accounts") {
+            createAccounts = true;
         } else if (arg.rfind("--", 0) == 0) {
-            static const char* const withValue[] = {"--dialect", "--database", "--host",       "--port",
-                                                    "--user",    "--password", "--schema-dir", "--accounts"};
+            static const char* const withValue[] = {
+                "--dialect",    "--database", "--host",       "--port",          "--user", "--password",
+                "--schema-dir", "--accounts", "--admin-role", "--operator-role", "--file"};
             bool known = false;
             for (const char* name : withValue)
                 known = known || arg == name;
@@ -84,8 +105,23 @@ int main(int argc, char* argv[]) {
             return usageError("unexpected argument " + arg);
         }
     }
-    if (command != "create" && command != "seed" && command != "check" && command != "grant")
+    static const char* const commands[] = {"create", "seed", "check", "grant", "revoke", "backup", "restore"};
+    if (std::find(std::begin(commands), std::end(commands), command) == std::end(commands))
         return usageError(command.empty() ? "no command given" : "unknown command " + command);
+    std::vector<std::string> accounts;
+    std::stringstream list(options["--accounts"]);
+    for (std::string account; std::getline(list, account, ',');)
+        if (!account.empty())
+            accounts.push_back(account);
+    if ((command == "grant" || command == "revoke") && accounts.empty())
+        return usageError(command + " needs --accounts");
+    if ((command == "backup" || command == "restore") && options["--file"].empty())
+        return usageError(command + " needs --file");
+    ProgramRoles roles;
+    if (options.count("--admin-role"))
+        roles.administrators = options["--admin-role"];
+    if (options.count("--operator-role"))
+        roles.operators = options["--operator-role"];
 
     DatabaseTarget target;
     std::string dialect = options.count("--dialect") ? options["--dialect"] : "firebird";
@@ -127,18 +163,50 @@ int main(int argc, char* argv[]) {
             admin.Seed();
             std::printf("Началните данни са заредени.\n");
         } else if (command == "grant") {
-            std::vector<std::string> accounts;
-            std::stringstream list(options["--accounts"]);
-            for (std::string account; std::getline(list, account, ',');)
-                if (!account.empty())
-                    accounts.push_back(account);
-            if (accounts.empty())
-                return usageError("grant needs --accounts");
-            admin.Grant(accounts);
+            if (createAccounts) {
+                std::vector<std::pair<std::string, std::string>> withPasswords;
+                for (const std::string& account : accounts) {
+                    std::string password;
+                    if (!std::getline(std::cin, password))
+                        return usageError("--create-accounts needs a password a line on standard input");
+                    if (!password.empty() && password.back() == '\r')
+                        password.pop_back();
+                    withPasswords.emplace_back(account, password);
+                }
+                admin.CreateAccounts(withPasswords);
+            }
+            admin.Grant(accounts, roles);
             std::printf("Правата са дадени.\n");
+        } else if (command == "revoke") {
+            admin.Revoke(accounts, roles);
+            std::printf("Правата са отнети.\n");
+        } else if (command == "backup") {
+            DatabaseBackup backup(admin, root);
+            const RowCounts counts = backup.Backup(options["--file"], replace);
+            long long rows = 0;
+            for (const auto& [table, n] : counts)
+                rows += n;
+            std::printf("Архивът %s е записан: %zu таблици, %lld реда.\n", options["--file"].c_str(),
+                        counts.size(), rows);
+        } else if (command == "restore") {
+            DatabaseBackup backup(admin, root);
+            const std::vector<std::string> problems = backup.Restore(options["--file"], replace);
+            for (const auto& problem : problems)
+                std::printf("  %s\n", problem.c_str());
+            if (!problems.empty()) {
+                std::printf("Възстановената база данни има %zu несъответствия.\n", problems.size());
+                return 1;
+            }
+            if (!accounts.empty())
+                admin.Grant(accounts, roles);
+            std::printf("Базата данни %s е възстановена и проверена: броят на редовете съвпада.\n",
+                        target.database.c_str());
         }
         if (command == "check" || command == "create") {
             SchemaCheck check = admin.Check();
+            if (command == "check" && !accounts.empty())
+                for (std::string& problem : admin.CheckGrants(accounts, roles))
+                    check.problems.push_back(std::move(problem));
             for (const auto& problem : check.problems)
                 std::printf("  %s\n", problem.c_str());
             if (!check.ok()) {

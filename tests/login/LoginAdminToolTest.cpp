@@ -141,6 +141,15 @@ TEST_F(LoginAdminTool, DatabaseAndFixedAccountsArePrivateAndListedWithoutPasswor
         << list.out;
     EXPECT_EQ(list.out.find("secret"), std::string::npos);
 
+    // Names the fixed accounts replace: nothing asked for (nothing on standard input), no password kept.
+    const TRun names = run({"set-database", "--host", "127.0.0.1", "--database", "vendaria", "--dialect",
+                            "postgre", "--user", "VENDOPER", "--admin-user", "VENDADMN", "--fixed-accounts"},
+                           "");
+    ASSERT_EQ(names.exitCode, 0) << names.err;
+    const TLoginDatabases namesOnly = TLoginDatabases::Load(databases);
+    EXPECT_EQ(namesOnly.find("AVENDARIA")->passwordFor(true), "");
+    EXPECT_EQ(namesOnly.find("AVENDARIA")->passwordFor(false), "");
+
     const TRun fixed = run({"set-fixed-accounts", "--admin-role-user", "VENDADMN", "--admin-user", "vadm6",
                             "--operator-user", "vopr7"},
                            "six\nseven\n");

@@ -99,7 +99,7 @@ TEST_P(SchemaOnServer, CheckReportsAWrongVersion) {
     EXPECT_TRUE(admin().Check().ok());
 }
 
-VENDARIA_INSTANTIATE_SERVER_TESTS(SchemaOnServer);
+VENDARIA_INSTANTIATE_ALL_SERVER_TESTS(SchemaOnServer);
 
 TEST(SchemaScripts, StatementsEndWithASlashLine) {
     auto statements = SplitSchemaScript("-- comment\ncreate table A (X integer)\n/\n\ncreate procedure P as\nbegin\n  X = 1;\nend\n/\n-- end\n", "t.sql");

@@ -34,7 +34,11 @@ std::string uniqueDatabaseName() {
 TestDatabase::TestDatabase(const TestServer& server) : m_server(server) {
     if (!server.unavailable.empty())
         throw std::runtime_error(server.unavailable);
-    if (server.dialect == 1) {
+    if (server.dialect == 1 && !server.host.empty()) {
+        // The server opens files only in its data folder; the file goes with the database.
+        m_server.database = server.dataFolder + "/" + uniqueDatabaseName() + ".fdb";
+        createFirebirdDatabase(m_server.driverParams());
+    } else if (server.dialect == 1) {
         m_folder = temporaryFolder();
         m_server.database = m_folder + "/test.fdb";
         try {

@@ -111,6 +111,36 @@ std::vector<TestServer> availableServers() {
     return servers;
 }
 
+std::vector<TestServer> firebirdServer() {
+    std::vector<TestServer> servers;
+    TestServer server;
+    server.dialect = 1;
+    server.name = "fbserver";
+    const std::string line = environment("VENDARIA_TEST_FB");
+    if (!line.empty()) {
+        auto items = parseConninfo(line);
+        server.host = items.count("host") ? items["host"] : "127.0.0.1";
+        server.port = items.count("port") ? std::atoi(items["port"].c_str()) : 3050;
+        server.user = items.count("user") ? items["user"] : "SYSDBA";
+        server.password = items["password"];
+        server.dataFolder = items["datadir"];
+        servers.push_back(server);
+    } else if (environment("CI") == "true") {
+        server.unavailable =
+            "VENDARIA_TEST_FB is not set, but CI=true requires the Firebird server tests: start "
+            "the server with scripts/fbserver start and export the line it prints.";
+        servers.push_back(server);
+    }
+    return servers;
+}
+
+std::vector<TestServer> allServers() {
+    std::vector<TestServer> servers = availableServers();
+    for (TestServer& s : firebirdServer())
+        servers.push_back(std::move(s));
+    return servers;
+}
+
 std::string serverTestName(const ::testing::TestParamInfo<TestServer>& info) {
     return info.param.name;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The database servers a test run can use: embedded Firebird always, PostgreSQL when
 // VENDARIA_TEST_PG names one (a conninfo string "host=.. port=.. user=.. password=..
-// dbname=postgres"). Database tests are parameterised over availableServers().
+// dbname=postgres"), and a Firebird server when VENDARIA_TEST_FB names one (the line
+// scripts/fbserver prints: "host=.. port=.. user=.. password=.. datadir=.."). Database tests
+// are parameterised over availableServers(), or allServers() for those that need the server
+// too (several processes on one database, accounts checked by the server).
 
 #include "data/driver/Driver.h"
 
@@ -15,12 +18,13 @@ namespace vendaria::test {
 
 struct TestServer {
     int dialect = 1;
-    std::string name; // "firebird" or "postgresql": the suffix of parameterised test names
+    std::string name; // "firebird", "postgresql" or "fbserver": the suffix of parameterised test names
     std::string host; // empty: Firebird's embedded engine
     int port = 0;
     std::string database; // Firebird: the database file; PostgreSQL: the database name
     std::string user;
     std::string password;
+    std::string dataFolder; // the Firebird server: where its databases must be
     // Set when the server is required but cannot be used (CI without VENDARIA_TEST_PG):
     // tests on it fail with this text instead of being skipped.
     std::string unavailable;
@@ -32,6 +36,10 @@ struct TestServer {
 };
 
 std::vector<TestServer> availableServers();
+// The same and the Firebird server.
+std::vector<TestServer> allServers();
+// The Firebird server alone (in the list when CI requires it although it is not named).
+std::vector<TestServer> firebirdServer();
 
 // Names parameterised tests after their server ("Suite/Case/firebird").
 std::string serverTestName(const ::testing::TestParamInfo<TestServer>& info);
@@ -42,4 +50,9 @@ void PrintTo(const TestServer& server, std::ostream* os);
 // Instantiates a TEST_P suite over every available server.
 #define VENDARIA_INSTANTIATE_SERVER_TESTS(Suite)                                                             \
     INSTANTIATE_TEST_SUITE_P(Servers, Suite, ::testing::ValuesIn(::vendaria::test::availableServers()),      \
+                             ::vendaria::test::serverTestName)
+
+// The same over the servers and the Firebird server.
+#define VENDARIA_INSTANTIATE_ALL_SERVER_TESTS(Suite)                                                         \
+    INSTANTIATE_TEST_SUITE_P(Servers, Suite, ::testing::ValuesIn(::vendaria::test::allServers()),            \
                              ::vendaria::test::serverTestName)
