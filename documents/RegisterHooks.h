@@ -16,6 +16,9 @@ class QWidget;
 
 namespace vendaria {
 
+class TSimpleMemData;
+class TfrmeSrchRegister;
+
 // What a batch of documents is made from: the last search and where the result goes.
 struct TBatchRequest {
     TCondition lastSql;
@@ -52,6 +55,13 @@ struct TRegisterHooks {
     // The payments tab (made by paymentsTab) started on a document, and reset when left.
     std::function<void(QWidget* tab, const TPaymentDocument& document)> startPayments;
     std::function<void(QWidget* tab)> resetPayments;
+    // The group-payments tab (made by groupPaymentsTab) started on the last search and its rows
+    // ("Ген. Заявки").
+    std::function<void(QWidget* tab, const TCondition& lastSql, const TSimpleMemData& results)>
+        startGroupPayments;
+    // Embeds the payments' criteria panel in a register's criteria (payment type given); its
+    // box, while ticked, makes the search return each document with its request for a period.
+    std::function<void(TfrmeSrchRegister& criteria, int payType)> paymentPrepare;
 };
 
 // The program-wide hooks.

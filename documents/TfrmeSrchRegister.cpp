@@ -63,6 +63,12 @@ void TfrmeSrchRegister::Embed(IDataSearch* panel, QWidget* widget, int kind, boo
     m_layout->insertWidget(m_layout->indexOf(m_fields), widget);
 }
 
+void TfrmeSrchRegister::EmbedPaymentPrepare(IDataSearch* panel, QWidget* widget,
+                                            std::function<bool()> checked) {
+    Embed(panel, widget, m_shape.payType, false);
+    m_paymentPrepare = std::move(checked);
+}
+
 void TfrmeSrchRegister::Prepare(int userId) {
     for (QGroupBox* group : m_ownGroups)
         ClearCriteria(group, false);

@@ -9,6 +9,7 @@
 #include "documents/store/DocumentDescription.h"
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,10 @@ public:
 
     const TCondition& LastSQL() const { return m_lastSql; }
     const TCondition& LastWhere() const { return m_lastWhere; }
-    virtual bool IsPaymentPrepareChecked() const { return false; }
+    virtual bool IsPaymentPrepareChecked() const { return m_paymentPrepare && m_paymentPrepare(); }
+    // Embeds the payments' criteria panel after the register's panels; checked tells whether
+    // its box is ticked.
+    void EmbedPaymentPrepare(IDataSearch* panel, QWidget* widget, std::function<bool()> checked);
     // Whether the last search ran over the history records (the grid shows their columns).
     virtual bool IsHistoryResult() const { return false; }
 
@@ -91,6 +95,7 @@ private:
     std::vector<Embedded> m_embedded;
     TfrmeSearchFields* m_fields;
     TCondition m_lastSql, m_lastWhere;
+    std::function<bool()> m_paymentPrepare;
 };
 
 } // namespace vendaria
