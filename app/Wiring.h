@@ -14,5 +14,8 @@ void InstallDocumentHooks();
 // The cash-desk link for start-up and the main window: the library bound by name from the
 // program's folder (or VENDARIA_TILLBOX_LIBRARY); its problems are warnings.
 void InstallCashDeskHooks();
+// The payment report, group requests and their criteria panel of the register windows (part of
+// the cash-desk hooks).
+void InstallPaymentToolHooks();
 
 } // namespace vendaria

@@ -10,7 +10,7 @@
 #include "shell/ActionLog.h"
 #include "shell/UserRights.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace vendaria {
 
@@ -220,7 +220,8 @@ void TPaymentGroup::makeRequests(int row, std::int64_t logGroup, TGroupRun& run)
                 r.FirmId = integer(row, "DEALER_ID");
                 r.TaxCode = t.Code;
                 const bool own = i == 0 && value >= 0 && !m_orders.IsNull(row, value);
-                r.Amount = own ? m_orders.Float(row, value) : t.Amount;
+                // The preset -1.0 comes back when the cash desk proposes no amount.
+                r.Amount = own ? m_orders.Float(row, value) : std::max(t.Amount, 0.0);
                 if (i == 0)
                     r.OrderText = ClearStr(rowText).empty() ? OrderText : rowText;
                 else

@@ -45,11 +45,11 @@ void TfrmeSrchPaymentPrepare::ClearType(int payType) {
 }
 
 std::string TfrmeSrchPaymentPrepare::QFields() const {
-    return isChecked() ? " payment.*, " : "";
+    return isChecked() ? "payment.* " : "";
 }
 
 std::string TfrmeSrchPaymentPrepare::QHistoryFields() const {
-    return isChecked() ? " payment_hist.*, " : "";
+    return isChecked() ? "payment_hist.* " : "";
 }
 
 std::string TfrmeSrchPaymentPrepare::join(const char* table, const std::string& keyColumn) const {

@@ -22,7 +22,8 @@ public:
     void ClearType(int payType);
     bool IsChecked() const { return isChecked(); }
 
-    // The statement fragments (empty while unticked); keyColumn: the register's key in the search.
+    // The statement fragments (empty while unticked; the select list without commas around it);
+    // keyColumn: the register's key in the search.
     std::string QFields() const;
     std::string QJoin(const std::string& keyColumn) const;
     TCondition QWhere() const;
