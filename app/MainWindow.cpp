@@ -18,6 +18,7 @@
 #include "documents/taxi/Taxi.h"
 #include "documents/termperm/TermPerm.h"
 #include "originals/TFTPSettingsForm.h"
+#include "payments/TfrmPaymentRepeat.h"
 #include "payments/TfrmRegTaxes.h"
 #include "registers/CodeLists.h"
 #include "registers/parties/PartyWindows.h"
@@ -224,7 +225,8 @@ void TfrmMain::buildMenu() {
         connect(link, &QAction::triggered, this, [this] { toggleCashDesk(); });
     else
         notYet(link);
-    notYet(addItem(cashDesk, "mmMrvDavuPrev", QStringLiteral("Повтаря стари заявки")));
+    withLists(addItem(cashDesk, "mmMrvDavuPrev", QStringLiteral("Повтаря стари заявки")),
+              [this] { ShowPaymentRepeat(this); });
 
     mmSystem->addSeparator();
     withLists(addItem(mmSystem, "mmBlanks", QStringLiteral("Бланки - редакция")),

@@ -3,12 +3,15 @@
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
 #include "app/WaitDialog.h"
+#include "app/PaymentPrepareSearch.h"
 #include "controls/DBHintGrid.h"
 #include "data/SimpleManager.h"
 #include "data/TransactionRetry.h"
 #include "documents/RegisterHooks.h"
 #include "documents/RegisterOpener.h"
+#include "documents/TfrmRegister.h"
 #include "documents/TfrmeSearchFields.h"
+#include "documents/TfrmeSrchRegister.h"
 #include "documents/categorize/Categorize.h"
 #include "documents/fill/DocumentFill.h"
 #include "documents/notices/Notices.h"
@@ -17,7 +20,12 @@
 #include "originals/TfrmeOriginals.h"
 #include "payments/CashDeskLink.h"
 #include "payments/CommonPayment.h"
+#include "payments/PaymentRegister.h"
+#include "payments/TfrmePaymentGroup.h"
+#include "payments/TfrmePaymentReport.h"
 #include "payments/TfrmePayments.h"
+#include "payments/TfrmeSrchPaymentPrepare.h"
+#include "search/SelectComposer.h"
 #include "search/blanks/BlankFieldDesc.h"
 #include "search/blanks/TemplateStore.h"
 #include "search/export/TfrmSaveRep.h"
@@ -87,6 +95,59 @@ void InstallCashDeskHooks() {
         static_cast<TfrmePayments*>(tab)->InitPayments(document);
     };
     tabs.resetPayments = [](QWidget* tab) { static_cast<TfrmePayments*>(tab)->ClearPayments(); };
+    InstallPaymentToolHooks();
+}
+
+void InstallPaymentToolHooks() {
+    // Every register window with a payment type gets the report; all but the registrations
+    // the group requests and their criteria panel. The window's description gives the type.
+    TRegisterHooks& tabs = RegisterHooks();
+    const auto payTypeOf = [](QWidget* window) {
+        return static_cast<TfrmRegister*>(window)->Description().payType();
+    };
+    const auto grouped = [](int payType) { return payType != 7 && PaymentRegisterOf(payType) != nullptr; };
+    tabs.paymentReportTab = [payTypeOf](QWidget* window) -> QWidget* {
+        const TPaymentRegister* reg = PaymentRegisterOf(payTypeOf(window));
+        if (!reg)
+            return nullptr;
+        auto* report = new TfrmePaymentReport(*reg);
+        report->SetLetters(
+            [] {
+                std::vector<std::pair<int, QString>> items;
+                if (RegisterHooks().templates)
+                    for (const TTemplateItem& t : RegisterHooks().templates(4))
+                        items.emplace_back(t.id, t.name);
+                return items;
+            },
+            [](QWidget* owner, const TCondition& lastSql, const TCondition& lastWhere, int templateId) {
+                TRegisterHooks& hooks = RegisterHooks();
+                if (!hooks.fillBatch || !hooks.batchTarget)
+                    return;
+                const QString target = hooks.batchTarget(owner);
+                if (!target.isEmpty())
+                    hooks.fillBatch(owner,
+                                    TBatchRequest{lastSql, lastWhere, 4, templateId, "P_ID", target, false},
+                                    [] { return false; });
+            });
+        return report;
+    };
+    tabs.groupPaymentsTab = [payTypeOf, grouped](QWidget* window) -> QWidget* {
+        const int payType = payTypeOf(window);
+        return grouped(payType) ? new TfrmePaymentGroup(payType) : nullptr;
+    };
+    tabs.startGroupPayments = [](QWidget* tab, const TCondition& lastSql, const TSimpleMemData& results) {
+        static_cast<TfrmePaymentGroup*>(tab)->PrepareGroup(lastSql, results);
+    };
+    tabs.paymentPrepare = [grouped](TfrmeSrchRegister& criteria, int payType) {
+        if (!grouped(payType))
+            return;
+        static const char* const kHistoryTables[] = {"licenses_hist", "termperm_hist", "notice_hist", "cat",
+                                                     "taxi_hist"};
+        auto* panel = new TfrmeSrchPaymentPrepare;
+        auto* search =
+            new TPaymentPrepareSearch(panel, DocumentKeyColumn(payType), kHistoryTables[payType - 1]);
+        criteria.EmbedPaymentPrepare(search, panel, [panel] { return panel->IsChecked(); });
+    };
 }
 
 void InstallOriginalsHooks() {

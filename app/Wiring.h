@@ -16,5 +16,8 @@ void InstallDocumentHooks();
 void InstallCashDeskHooks();
 // The originals tab of the register windows, on the shared data manager.
 void InstallOriginalsHooks();
+// The payment report, group requests and their criteria panel of the register windows (part of
+// the cash-desk hooks).
+void InstallPaymentToolHooks();
 
 } // namespace vendaria

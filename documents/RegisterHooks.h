@@ -16,6 +16,9 @@ class QWidget;
 
 namespace vendaria {
 
+class TSimpleMemData;
+class TfrmeSrchRegister;
+
 // What a batch of documents is made from: the last search and where the result goes.
 struct TBatchRequest {
     TCondition lastSql;
@@ -54,6 +57,13 @@ struct TRegisterHooks {
     std::function<void(QWidget* tab)> resetPayments;
     // The originals tab (made by originalsTab) started on a document of a kind (ORIGINALS_RESID).
     std::function<void(QWidget* tab, int documentId, int kind)> startOriginals;
+    // The group-payments tab (made by groupPaymentsTab) started on the last search and its rows
+    // ("Ген. Заявки").
+    std::function<void(QWidget* tab, const TCondition& lastSql, const TSimpleMemData& results)>
+        startGroupPayments;
+    // Embeds the payments' criteria panel in a register's criteria (payment type given); its
+    // box, while ticked, makes the search return each document with its request for a period.
+    std::function<void(TfrmeSrchRegister& criteria, int payType)> paymentPrepare;
 };
 
 // The program-wide hooks.

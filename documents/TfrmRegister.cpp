@@ -71,6 +71,8 @@ TfrmRegister::TfrmRegister(TRegisterDescription description, const TFrameFactory
     setObjectName(m_description.objectName);
     setWindowTitle(m_description.caption);
     m_criteria->UseRegister(m_description.payType(), m_description.columnSetCode);
+    if (RegisterHooks().paymentPrepare)
+        RegisterHooks().paymentPrepare(*m_criteria, m_description.payType());
     setMinimumSize(800, 600);
     auto* layout = new QVBoxLayout(this);
     pcMain = new QTabWidget;
@@ -296,11 +298,14 @@ void TfrmRegister::buildPluginTabs() {
         auto* layout = new QVBoxLayout(*p.tab);
         if (p.factory) {
             QWidget* content = p.factory(this);
-            layout->addWidget(content);
+            if (content)
+                layout->addWidget(content);
             if (p.tab == &tsPayments)
                 m_paymentsFrame = content;
             if (p.tab == &tsOriginals)
                 m_originalsFrame = content;
+            if (p.tab == &tsPaymentsGroup)
+                m_groupFrame = content;
         }
         const int index = pcMain->addTab(*p.tab, QString::fromUtf8(p.caption));
         pcMain->setTabVisible(index, false);
@@ -308,6 +313,19 @@ void TfrmRegister::buildPluginTabs() {
     // The payment report is a tab of its own once the payments are installed.
     pcMain->setTabVisible(pcMain->indexOf(tsPaymentsReport),
                           static_cast<bool>(RegisterHooks().paymentReportTab));
+    // A register without a group tab (the factory made none) offers no group requests.
+    bbPaymentGroup->setVisible(m_groupFrame != nullptr);
+    connect(bbPaymentGroup, &QPushButton::clicked, this, &TfrmRegister::ShowPaymentGroup);
+}
+
+void TfrmRegister::ShowPaymentGroup() {
+    if (!m_groupFrame || !RegisterHooks().startGroupPayments || m_results.RecordCount() == 0)
+        return;
+    if (!EnsureFullResults(bbPaymentGroup->text()))
+        return;
+    pcMain->setTabVisible(pcMain->indexOf(tsPaymentsGroup), true);
+    pcMain->setCurrentWidget(tsPaymentsGroup);
+    RegisterHooks().startGroupPayments(m_groupFrame, m_criteria->LastSQL(), m_results);
 }
 
 void TfrmRegister::ShowPayments() {
@@ -467,6 +485,9 @@ std::set<std::string> TfrmRegister::shownColumns() const {
         show.insert(UpperCase(c.field));
     for (const std::string& field : m_description.resultFields)
         show.insert(UpperCase(field));
+    // The group requests bring each found document's request up to date with the cash desk.
+    show.insert("P_ID");
+    show.insert("P_TOID");
     return show;
 }
 

@@ -73,6 +73,7 @@ public:
     void ShowHistory();             // "История"
     void ShowPayments();            // "Плащания": the payments tab on the viewed document
     void ShowOriginals();           // "Оригинали": the originals tab on the viewed document
+    void ShowPaymentGroup();        // "Ген. Заявки": the group-payments tab on the last search
     void SortResultsBy(int column); // a click on a result column title
     // The register's own result buttons, in the order of its description.
     const std::vector<QPushButton*>& ResultActionButtons() const { return m_actionButtons; }
@@ -142,6 +143,7 @@ private:
     std::vector<QPushButton*> m_actionButtons;
     QWidget* m_paymentsFrame = nullptr;
     QWidget* m_originalsFrame = nullptr;
+    QWidget* m_groupFrame = nullptr;
 };
 
 } // namespace vendaria

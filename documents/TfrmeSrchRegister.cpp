@@ -91,11 +91,20 @@ void TfrmeSrchRegister::Embed(IDataSearch* panel, QWidget* widget, int kind, boo
     m_layout->insertWidget(m_layout->indexOf(m_fields), widget);
 }
 
+void TfrmeSrchRegister::EmbedPaymentPrepare(IDataSearch* panel, QWidget* widget,
+                                            std::function<bool()> checked) {
+    m_layout->insertWidget(m_layout->indexOf(m_fields), widget);
+    m_paymentPanel = panel;
+    m_paymentPrepare = std::move(checked);
+}
+
 void TfrmeSrchRegister::Prepare(int userId) {
     for (QGroupBox* group : m_ownGroups)
         ClearCriteria(group, false);
     for (const Embedded& e : m_embedded)
         e.panel->ClearType(e.kind);
+    if (m_paymentPanel)
+        m_paymentPanel->ClearType(m_shape.payType);
     PrepareOwn();
     m_fields->Setup(m_shape.columnSetCode, userId);
 }
@@ -105,6 +114,8 @@ TCondition TfrmeSrchRegister::Compose(bool stopped, bool deleted, TCondition* wh
     TCondition conditions = OwnConditions(names, stopped);
     for (const Embedded& e : m_embedded)
         conditions += e.panel->QWhere(names);
+    if (m_paymentPanel)
+        conditions += m_paymentPanel->QWhere(names);
     TCondition where;
     where.text = (deleted ? m_shape.whereDeleted : m_shape.whereLive) + conditions.text + m_shape.order;
     where.params = conditions.params;
@@ -114,6 +125,11 @@ TCondition TfrmeSrchRegister::Compose(bool stopped, bool deleted, TCondition* wh
     for (const Embedded& e : m_embedded) {
         fields += e.stripComma ? StripTrailingComma(e.panel->QFields()) : e.panel->QFields();
         joins += e.panel->QJoin();
+    }
+    // The payments' panel comes last, whatever the panels before it leave at the list's end.
+    if (m_paymentPanel && IsPaymentPrepareChecked()) {
+        fields = StripTrailingComma(fields) + ", " + m_paymentPanel->QFields();
+        joins += m_paymentPanel->QJoin();
     }
     // A select list must not end in a comma before " from ".
     TCondition statement;

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 #include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,10 @@ public:
 
     const TCondition& LastSQL() const { return m_lastSql; }
     const TCondition& LastWhere() const { return m_lastWhere; }
-    virtual bool IsPaymentPrepareChecked() const { return false; }
+    virtual bool IsPaymentPrepareChecked() const { return m_paymentPrepare && m_paymentPrepare(); }
+    // Embeds the payments' criteria panel after the register's panels (its select list without
+    // commas, placed last); checked tells whether its box is ticked.
+    void EmbedPaymentPrepare(IDataSearch* panel, QWidget* widget, std::function<bool()> checked);
     // Whether the last search ran over the history records (the grid shows their columns).
     virtual bool IsHistoryResult() const { return false; }
 
@@ -101,6 +105,8 @@ private:
     std::vector<Embedded> m_embedded;
     TfrmeSearchFields* m_fields;
     TCondition m_lastSql, m_lastWhere;
+    IDataSearch* m_paymentPanel = nullptr;
+    std::function<bool()> m_paymentPrepare;
 };
 
 } // namespace vendaria

@@ -294,6 +294,31 @@ int TCommonPayment::InsertTaxOrder(const TTaxOrderInsert& r) {
     return number;
 }
 
+std::vector<int> TCommonPayment::TaxCodes(const std::string& codeText) {
+    std::vector<int> codes;
+    std::size_t start = 0;
+    while (start <= codeText.size()) {
+        const std::size_t comma = codeText.find(',', start);
+        const std::string piece =
+            trimmed(codeText.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!piece.empty() || (codes.empty() && comma == std::string::npos)) {
+            int code = 0;
+            const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), code);
+            if (piece.empty() || error != std::errc() || end != piece.data() + piece.size())
+                throw EPayment("Грешка при запис на такса!!!");
+            codes.push_back(code);
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return codes;
+}
+
+Value TCommonPayment::DayValue(Date day) {
+    return Value(DateTime{static_cast<std::int64_t>(day.days) * DateTime::kMicrosPerDay});
+}
+
 std::vector<int> TCommonPayment::AddTaxOrders(const TPaymentDocument& document, int taxId,
                                               std::int64_t logGroup, const TPeriodChooser& choosePeriod) {
     CheckRight(kPaymentLevel, kAddAction);
@@ -312,23 +337,7 @@ std::vector<int> TCommonPayment::AddTaxOrders(const TPaymentDocument& document, 
             throw EPayment("Грешка при изпълнение на DefineTaxes!!!");
     }
     // Every code is read before any request is made: a bad code makes none.
-    std::vector<int> codes;
-    std::size_t start = 0;
-    while (start <= codeText.size()) {
-        const std::size_t comma = codeText.find(',', start);
-        const std::string piece =
-            trimmed(codeText.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!piece.empty() || (codes.empty() && comma == std::string::npos)) {
-            int code = 0;
-            const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), code);
-            if (piece.empty() || error != std::errc() || end != piece.data() + piece.size())
-                throw EPayment("Грешка при запис на такса!!!");
-            codes.push_back(code);
-        }
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
+    const std::vector<int> codes = TaxCodes(codeText);
     std::vector<int> made;
     for (int code : codes) {
         TTaxTuning tuning;

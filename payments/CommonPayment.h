@@ -118,6 +118,12 @@ public:
     static ICashDesk& Desk();
     // The request's action-log text: "№n,дата: d; такса: t; заявена от f".
     static std::string RequestLogText(int documentId, int number, int paymentType);
+    // The cash-desk codes of a fee's code text: one code, or a comma list (runs of commas count
+    // as one, blanks around a code are ignored). Raises "Грешка при запис на такса!!!" for a
+    // piece that is not a number; no code is ever put into a statement's text.
+    static std::vector<int> TaxCodes(const std::string& codeText);
+    // The day as a bound value (midnight).
+    static Value DayValue(Date day);
     // The day as "dd.mm.yyyy".
     static std::string DayText(Date day);
     // "12,5" and "12.5" alike; false for anything else or a negative amount.
