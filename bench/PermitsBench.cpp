@@ -162,6 +162,10 @@ bool benchServer(const test::TestServer& server) {
         std::vector<double> rounds;
         for (int round = 0; round < 3 && (rounds.empty() || rounds.back() < 10 * kTargetSeconds); ++round)
             rounds.push_back(search());
+        // The rest of the result, for the memory the whole of it holds.
+        const auto fetchStart = Clock::now();
+        window->EnsureFullResults(QStringLiteral("измерване"));
+        const double fetchAll = std::chrono::duration<double>(Clock::now() - fetchStart).count();
         const double residentAfter = residentMegabytes();
         const double best = *std::min_element(rounds.begin(), rounds.end());
         const TSimpleMemData& results = window->Results();
@@ -170,8 +174,9 @@ bool benchServer(const test::TestServer& server) {
         std::string each;
         for (double r : rounds)
             each += (each.empty() ? "" : " / ") + std::to_string(r).substr(0, 6);
-        std::printf("   (%d rows, %d columns; rounds %s s)\n", results.RecordCount(), results.FieldCount(),
-                    each.c_str());
+        std::printf("   (first screen of a result of %d rows, %d columns, fetched whole in a further %.2f s; "
+                    "rounds %s s)\n",
+                    results.RecordCount(), results.FieldCount(), fetchAll, each.c_str());
         if (s.dialect == 1)
             met &= bench::Figure("permits_results_memory_mb", megabytes, "MB", kTargetMegabytes);
         else
