@@ -7,6 +7,9 @@
 #include "schema/tool/SchemaAdmin.h"
 #include "tests/support/TestServer.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace vendaria::bench {
 
 // The system's schema (tables, functions, seed) on the benchmark's fresh database.
@@ -22,6 +25,14 @@ inline void OpenProgramConnection(const test::TestServer& s) {
     ReleaseSharedManager();
     OpenSharedConnection(s.host, s.port, s.database, s.dialect == 1 ? "Firebird" : "Postgre", s.user,
                          s.password);
+}
+
+// A fresh folder for the stand-in cash desk's state, which it takes from the environment.
+inline std::filesystem::path PrivateCashDeskFolder() {
+    char pattern[] = "/tmp/vendaria-tillbox-bench-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    ::setenv("VENDARIA_TILLBOX_DIR", folder.c_str(), 1);
+    return folder;
 }
 
 } // namespace vendaria::bench

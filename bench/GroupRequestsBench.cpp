@@ -61,9 +61,7 @@ bool benchServer(const test::TestServer& server, const std::filesystem::path& li
     test::TestDatabase database(server);
     bench::CreateSchema(database.server());
     bench::OpenProgramConnection(database.server());
-    char pattern[] = "/tmp/vendaria-tillbox-bench-XXXXXX";
-    const std::filesystem::path folder = mkdtemp(pattern);
-    setenv("VENDARIA_TILLBOX_DIR", folder.c_str(), 1);
+    const std::filesystem::path folder = bench::PrivateCashDeskFolder();
     std::ofstream(folder / "tillbox-fees.ini")
         << "[12]\nDescription=Fee\nAmount=10\nDueDays=30\nYear=2025\nVat=20\n";
     fillPermits();

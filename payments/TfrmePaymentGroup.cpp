@@ -314,6 +314,10 @@ void TfrmePaymentGroup::SaveOrders() {
                            .arg(run.Done)
                            .arg(m_group.Orders().RecordCount());
     });
+    finishRun(summary);
+}
+
+void TfrmePaymentGroup::finishRun(const QString& summary) {
     setRunning(false);
     markTexts();
     dbgOrders->Model()->Reload();
@@ -341,12 +345,7 @@ void TfrmePaymentGroup::ClearOrders() {
                                             [this](int done, int total) { return progress(done, total); });
         summary = QStringLiteral("Премахнати заявки: %1.").arg(run.Removed);
     });
-    setRunning(false);
-    markTexts();
-    dbgOrders->Model()->Reload();
-    lblStatus->setText(summary);
-    gbTax->setEnabled(true);
-    gbOrders->setVisible(false);
+    finishRun(summary);
 }
 
 void TfrmePaymentGroup::Export() {

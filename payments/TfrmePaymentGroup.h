@@ -63,6 +63,8 @@ private:
     void showOrders();
     void markTexts();
     void setRunning(bool running);
+    // After a save or reset run: the grid again, the run's summary, the fee choice back.
+    void finishRun(const QString& summary);
     bool progress(int done, int total);
     void periodChanged();
 

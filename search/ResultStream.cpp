@@ -22,36 +22,27 @@ TResultStream::TResultStream(QObject* parent) : QObject(parent), m_timer(new QTi
     connect(m_timer, &QTimer::timeout, this, [this] { slice(); });
 }
 
-TResultStream::~TResultStream() {
-    if (m_query) {
-        m_timer->stop();
-        m_query->Release();
-        m_query = nullptr;
-    }
+void TResultStream::GiveBack::operator()(TSimpleQuery* query) const {
+    query->Release();
 }
+
+TResultStream::~TResultStream() = default;
 
 void TResultStream::Start(TSimpleManager& manager, const TCondition& statement, TSimpleMemData& target,
                           int firstRows) {
     Stop();
     m_incomplete = false;
     m_target = &target;
-    TSimpleQuery& q = manager.NewQuery();
-    try {
-        statement.BindTo(q.Params());
-        q.Execute(statement.text, true);
-        target.ClearFields();
-        target.LoadFrom(q, firstRows);
-        target.First();
-    } catch (...) {
-        q.Release();
-        throw;
-    }
+    std::unique_ptr<TSimpleQuery, GiveBack> query(&manager.NewQuery());
+    statement.BindTo(query->Params());
+    query->Execute(statement.text, true);
+    target.ClearFields();
+    target.LoadFrom(*query, firstRows);
+    target.First();
     m_statement = statement;
-    if (q.Eof()) {
-        q.Release();
+    if (query->Eof())
         return;
-    }
-    m_query = &q;
+    m_query = std::move(query);
     m_timer->start();
 }
 
@@ -103,10 +94,7 @@ void TResultStream::Stop() {
 
 void TResultStream::close(bool complete) {
     m_timer->stop();
-    if (m_query) {
-        m_query->Release();
-        m_query = nullptr;
-    }
+    m_query.reset();
     m_incomplete = !complete;
     if (complete && m_target)
         m_target->Compact();

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QTimer;
 
@@ -28,7 +29,7 @@ public:
     void Start(TSimpleManager& manager, const TCondition& statement, TSimpleMemData& target,
                int firstRows = 300);
     // Rows are still being fetched.
-    bool Running() const { return m_query != nullptr; }
+    bool Running() const { return static_cast<bool>(m_query); }
     // The last fetch was stopped (or failed) before its end: the target holds part of the result.
     bool Incomplete() const { return m_incomplete; }
     // The statement of the last fetch (to run it again in full).
@@ -53,7 +54,11 @@ private:
     void slice();
     void close(bool complete);
 
-    TSimpleQuery* m_query = nullptr;
+    // The open statement, given back to its manager when the fetch ends.
+    struct GiveBack {
+        void operator()(TSimpleQuery* query) const;
+    };
+    std::unique_ptr<TSimpleQuery, GiveBack> m_query;
     TSimpleMemData* m_target = nullptr;
     TCondition m_statement;
     QTimer* m_timer;
