@@ -103,6 +103,13 @@ public:
     virtual void bind(std::size_t index, const Value& value) = 0;
     virtual void clearBindings() = 0;
 
+    // A hint for the next execute(): the caller reads the rows a slice at a time while the
+    // window goes on, so a server that would otherwise send the whole result at once sends
+    // it in batches as it is read. Nothing else changes: the same rows and columns, and the
+    // same transaction rules (see DriverConnection); when any other command is sent to the
+    // connection while such a result is open outside a transaction, the rest of its rows are
+    // read into memory first. Drivers that always fetch row by row ignore it.
+    virtual void setStreamed(bool streamed) { (void)streamed; }
     // Runs the statement. When it returns rows a cursor is open afterwards.
     virtual void execute() = 0;
     virtual bool hasResult() const = 0;

@@ -17,6 +17,7 @@ std::unique_ptr<PostgresApi> load(const std::string& fileName) {
     lib.resolve(api->prepare, "PQprepare");
     lib.resolve(api->describePrepared, "PQdescribePrepared");
     lib.resolve(api->execPrepared, "PQexecPrepared");
+    lib.resolve(api->execParams, "PQexecParams");
     lib.resolve(api->resultStatus, "PQresultStatus");
     lib.resolve(api->resultErrorField, "PQresultErrorField");
     lib.resolve(api->clear, "PQclear");

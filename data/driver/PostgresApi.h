@@ -25,6 +25,7 @@ struct PostgresApi {
     decltype(&::PQprepare) prepare = nullptr;
     decltype(&::PQdescribePrepared) describePrepared = nullptr;
     decltype(&::PQexecPrepared) execPrepared = nullptr;
+    decltype(&::PQexecParams) execParams = nullptr;
     decltype(&::PQresultStatus) resultStatus = nullptr;
     decltype(&::PQresultErrorField) resultErrorField = nullptr;
     decltype(&::PQclear) clear = nullptr;

@@ -128,9 +128,11 @@ void PostgresConnection::open() {
 void PostgresConnection::close() {
     if (!isOpen())
         return;
+    // A streamed statement ends its own transaction here; the rows of every statement go.
     for (PostgresStatement* statement : std::vector<PostgresStatement*>(m_statements))
         statement->connectionClosing();
     m_statements.clear();
+    m_cursorHolder = nullptr;
     m_pendingDeallocations.clear();
     m_api->finish(m_conn); // an open transaction is rolled back by the server
     m_conn = nullptr;
@@ -151,6 +153,7 @@ bool PostgresConnection::alive(bool ping) {
     }
     if (!ping)
         return m_api->status(m_conn) == CONNECTION_OK;
+    settleCursor();
     PostgresResult result(m_api, m_api->exec(m_conn, ""));
     return result && m_api->resultStatus(result.get()) == PGRES_EMPTY_QUERY &&
            m_api->status(m_conn) == CONNECTION_OK;
@@ -163,6 +166,16 @@ void PostgresConnection::requireOpen() const {
 
 std::string PostgresConnection::nextStatementName() {
     return "vendaria_" + std::to_string(++m_statementCounter);
+}
+
+std::string PostgresConnection::quoted(const std::string& name) const {
+    requireOpen();
+    return quotedIdentifier(*m_api, m_conn, name);
+}
+
+void PostgresConnection::settleCursor(const PostgresStatement* sender) noexcept {
+    if (m_cursorHolder && m_cursorHolder != sender)
+        m_cursorHolder->readRestIntoMemory(); // releases the transaction, whatever happens
 }
 
 void PostgresConnection::check(const PostgresResult& result) const {
@@ -188,6 +201,7 @@ void PostgresConnection::check(const PostgresResult& result) const {
 
 PostgresResult PostgresConnection::exec(const std::string& sql) {
     requireOpen();
+    settleCursor();
     PostgresResult result(m_api, m_api->exec(m_conn, sql.c_str()));
     check(result);
     return result;
@@ -246,6 +260,7 @@ void PostgresConnection::deallocatePending() noexcept {
 
 std::unique_ptr<DriverStatement> PostgresConnection::prepare(std::string_view sql) {
     requireOpen();
+    settleCursor();
     auto statement = std::make_unique<PostgresStatement>(*this, sql);
     m_statements.push_back(statement.get());
     return statement;
@@ -253,6 +268,7 @@ std::unique_ptr<DriverStatement> PostgresConnection::prepare(std::string_view sq
 
 void PostgresConnection::detachStatement(PostgresStatement* statement) {
     std::erase(m_statements, statement);
+    releaseImplicitTransaction(statement);
 }
 
 void createPostgresDatabase(const DriverParams& serverParams, const std::string& name) {

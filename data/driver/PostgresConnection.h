@@ -39,6 +39,8 @@ public:
     const PostgresApi& api() const { return *m_api; }
     PGconn* handle() const { return m_conn; }
     std::string nextStatementName();
+    // A name quoted for statement text with the client library's escaping.
+    std::string quoted(const std::string& name) const;
     // Runs a statement without parameters; throws on failure.
     PostgresResult exec(const std::string& sql);
     // Throws EDatabaseError for a failed result (or a missing one); marks a lost connection.
@@ -46,6 +48,18 @@ public:
     // A prepared statement that could not be freed at once (inside a failed transaction).
     void deallocateLater(std::string name) { m_pendingDeallocations.push_back(std::move(name)); }
     void detachStatement(PostgresStatement* statement);
+
+    // A streamed statement outside a transaction reads through a cursor in a short
+    // transaction of its own, which inTransaction() does not report. Nothing else may run
+    // inside it: before any other command goes to the server, settleCursor() has that
+    // statement read the rest of its rows into memory and end its transaction (sender: the
+    // statement about to send, when it is the holder itself nothing happens).
+    void holdImplicitTransaction(PostgresStatement* statement) { m_cursorHolder = statement; }
+    void releaseImplicitTransaction(const PostgresStatement* statement) {
+        if (m_cursorHolder == statement)
+            m_cursorHolder = nullptr;
+    }
+    void settleCursor(const PostgresStatement* sender = nullptr) noexcept;
 
 private:
     void requireOpen() const;
@@ -59,6 +73,7 @@ private:
     unsigned m_statementCounter = 0;
     std::vector<PostgresStatement*> m_statements;
     std::vector<std::string> m_pendingDeallocations;
+    PostgresStatement* m_cursorHolder = nullptr;
 };
 
 // Creates a database (encoding WIN1251, locale bg_BG.CP1251, from template0) on the server

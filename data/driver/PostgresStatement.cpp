@@ -3,6 +3,7 @@
 #include "data/driver/ValueText.h"
 #include "foundation/Cp1251.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -94,6 +95,40 @@ bool parseTimestamp(std::string_view text, DateTime& result) {
     return valuetext::parseDateTime(text, result);
 }
 
+// Whether the statement is a plain query that DECLARE can take: its first word (after
+// blanks, comments and opening parentheses) is SELECT, VALUES or TABLE. A WITH may hold
+// data-modifying parts, which a cursor refuses; such statements are read whole.
+bool isCursorQuery(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(') {
+            ++i;
+        } else if (text.substr(i, 2) == "--") {
+            i = text.find('\n', i);
+        } else if (text.substr(i, 2) == "/*") {
+            i = text.find("*/", i);
+            i = i == std::string_view::npos ? i : i + 2;
+        } else {
+            break;
+        }
+    }
+    if (i >= text.size())
+        return false;
+    std::size_t end = i;
+    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+        ++end;
+    std::string word(text.substr(i, end - i));
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word == "select" || word == "values" || word == "table";
+}
+
+// Rows of a streamed result per FETCH: a first batch that fills the first screen quickly,
+// then larger ones.
+constexpr int kFirstBatchRows = 500;
+constexpr int kBatchRows = 2000;
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -117,8 +152,9 @@ PostgresStatement::PostgresStatement(PostgresConnection& connection, std::string
 
     int count = api.nparams(described.get());
     m_params.resize(count);
+    m_types.resize(count);
     for (int i = 0; i < count; ++i)
-        m_params[i].type = api.paramtype(described.get(), i);
+        m_types[i] = m_params[i].type = api.paramtype(described.get(), i);
     m_values.assign(count, nullptr);
     m_lengths.assign(count, 0);
     m_formats.assign(count, 0);
@@ -166,13 +202,18 @@ PostgresStatement::PostgresStatement(PostgresConnection& connection, std::string
             break;
         }
     }
+    m_query = fields > 0 && isCursorQuery(text);
+    if (m_query)
+        m_text = std::move(text);
 }
 
 PostgresStatement::~PostgresStatement() {
     if (!m_connection)
         return;
+    endCursor();
     m_result.reset();
     if (m_connection->isOpen()) {
+        m_connection->settleCursor(this);
         const PostgresApi& api = m_connection->api();
         if (api.transactionStatus(m_connection->handle()) == PQTRANS_INERROR)
             m_connection->deallocateLater(m_name);
@@ -264,6 +305,7 @@ void PostgresStatement::execute() {
     PostgresConnection& conn = connection();
     const PostgresApi& api = conn.api();
     closeCursor();
+    conn.settleCursor(this);
     m_hasResult = false;
     m_rowsAffected = 0;
     for (std::size_t i = 0; i < m_params.size(); ++i) {
@@ -273,6 +315,10 @@ void PostgresStatement::execute() {
         m_values[i] = p.null ? nullptr : p.bytes.data();
         m_lengths[i] = static_cast<int>(p.bytes.size());
         m_formats[i] = p.binary ? 1 : 0;
+    }
+    if (m_streamed && m_query) {
+        openCursor(conn);
+        return;
     }
     PostgresResult result(&api,
                           api.execPrepared(conn.handle(), m_name.c_str(), static_cast<int>(m_params.size()),
@@ -296,24 +342,153 @@ void PostgresStatement::execute() {
     }
 }
 
+// The cursor lives in the transaction that is active; with none, in an implicit READ
+// COMMITTED one that this statement holds until its cursor ends (see settleCursor()).
+void PostgresStatement::openCursor(PostgresConnection& conn) {
+    const PostgresApi& api = conn.api();
+    const bool own = !conn.inTransaction();
+    const std::string cursor = conn.quoted(conn.nextStatementName());
+    if (own) {
+        PostgresResult begun(&api, api.exec(conn.handle(), "BEGIN ISOLATION LEVEL READ COMMITTED"));
+        conn.check(begun);
+        m_ownTransaction = true;
+        conn.holdImplicitTransaction(this);
+    }
+    const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR FOR " + m_text;
+    PostgresResult declared(&api, api.execParams(conn.handle(), declare.c_str(),
+                                                 static_cast<int>(m_params.size()), m_types.data(),
+                                                 m_values.data(), m_lengths.data(), m_formats.data(), 0));
+    try {
+        conn.check(declared);
+    } catch (...) {
+        abandonCursor();
+        throw;
+    }
+    m_cursor = cursor;
+    m_inTransaction = !own;
+    readBatch(kFirstBatchRows);
+    m_row = -1;
+    m_hasResult = true;
+}
+
+// Reads the next batch into m_result; a short batch means the cursor is at its end, and it
+// is closed at once. A failure closes everything and raises.
+void PostgresStatement::readBatch(int rows) {
+    const PostgresApi& api = m_connection->api();
+    const std::string sql = "FETCH " + std::to_string(rows) + " FROM " + m_cursor;
+    PostgresResult batch(&api, api.exec(m_connection->handle(), sql.c_str()));
+    try {
+        m_connection->check(batch);
+    } catch (...) {
+        abandonCursor();
+        closeCursor();
+        throw;
+    }
+    m_result = std::move(batch);
+    m_rows = api.ntuples(m_result.get());
+    if (m_rows < rows)
+        endCursor();
+}
+
 bool PostgresStatement::fetch() {
     if (!m_result)
         return false;
     if (++m_row < m_rows)
         return true;
+    return nextBatch();
+}
+
+// The current batch is read: the rows read ahead come next, then the cursor's.
+bool PostgresStatement::nextBatch() {
+    if (m_rest) {
+        m_result = std::move(m_rest);
+        m_rows = m_connection->api().ntuples(m_result.get());
+        m_row = 0;
+        if (m_rows > 0)
+            return true;
+    } else if (!m_cursor.empty()) {
+        readBatch(kBatchRows);
+        m_row = 0;
+        if (m_rows > 0)
+            return true;
+    }
+    if (m_failure) {
+        EDatabaseError failure = std::move(*m_failure);
+        closeCursor();
+        throw failure;
+    }
     closeCursor();
     return false;
 }
 
+void PostgresStatement::readRestIntoMemory() noexcept {
+    if (m_cursor.empty() || !m_connection) {
+        abandonCursor();
+        return;
+    }
+    const PostgresApi& api = m_connection->api();
+    try {
+        PostgresResult rest(&api, api.exec(m_connection->handle(), ("FETCH ALL FROM " + m_cursor).c_str()));
+        m_connection->check(rest);
+        m_rest = std::move(rest);
+        endCursor();
+    } catch (const EDatabaseError& e) {
+        m_failure = e;
+        abandonCursor();
+    } catch (const std::exception& e) {
+        m_failure = EDatabaseError(e.what());
+        abandonCursor();
+    }
+}
+
+void PostgresStatement::endCursor() noexcept {
+    if (m_cursor.empty() && !m_ownTransaction)
+        return;
+    if (m_connection && m_connection->isOpen()) {
+        const PostgresApi& api = m_connection->api();
+        PGconn* handle = m_connection->handle();
+        if (m_ownTransaction) {
+            // Closes the cursor with it. What the select did is kept, as when it autocommits.
+            PostgresResult(&api, api.exec(handle, "COMMIT"));
+            if (api.transactionStatus(handle) != PQTRANS_IDLE)
+                PostgresResult(&api, api.exec(handle, "ROLLBACK"));
+        } else if (api.transactionStatus(handle) == PQTRANS_INTRANS) {
+            // In the caller's transaction; a failed one has lost the cursor already.
+            PostgresResult(&api, api.exec(handle, ("CLOSE " + m_cursor).c_str()));
+        }
+    }
+    if (m_ownTransaction && m_connection)
+        m_connection->releaseImplicitTransaction(this);
+    m_cursor.clear();
+    m_ownTransaction = false;
+}
+
+void PostgresStatement::abandonCursor() noexcept {
+    if (m_ownTransaction && m_connection) {
+        if (m_connection->isOpen()) {
+            const PostgresApi& api = m_connection->api();
+            PostgresResult(&api, api.exec(m_connection->handle(), "ROLLBACK"));
+        }
+        m_connection->releaseImplicitTransaction(this);
+    }
+    m_cursor.clear();
+    m_ownTransaction = false;
+}
+
 void PostgresStatement::closeCursor() {
+    endCursor();
     m_result.reset();
+    m_rest.reset();
+    m_failure.reset();
     m_rows = 0;
     m_row = -1;
 }
 
 void PostgresStatement::transactionEnding() {
-    if (m_inTransaction)
+    if (m_inTransaction) {
+        m_cursor.clear(); // the transaction's end closes it
         closeCursor();
+    }
 }
 
 void PostgresStatement::connectionClosing() {

@@ -1,10 +1,13 @@
 #pragma once
 // A prepared PostgreSQL statement (server-side, named): parameters converted to the types
-// the server infers for them, results read in text form from the whole result set.
+// the server infers for them, results read in text form from the whole result set. A
+// streamed select reads through a server-side cursor instead, a batch of rows at a time,
+// each batch read exactly like a whole result.
 
 #include "data/driver/PostgresApi.h"
 #include "data/driver/PostgresConnection.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ public:
     void bind(std::size_t index, const Value& value) override;
     void clearBindings() override;
 
+    void setStreamed(bool streamed) override { m_streamed = streamed; }
     void execute() override;
     bool hasResult() const override { return m_hasResult; }
     const std::vector<ColumnInfo>& columns() const override { return m_columnInfo; }
@@ -35,6 +39,10 @@ public:
     // other servers), or the connection is about to close.
     void transactionEnding();
     void connectionClosing();
+    // From the connection, when this statement's cursor holds its implicit transaction and
+    // another command is about to be sent: the remaining rows are read into memory (a
+    // failure is raised by the fetch() that reaches it) and the transaction ends.
+    void readRestIntoMemory() noexcept;
 
 private:
     struct Param {
@@ -50,6 +58,11 @@ private:
     };
 
     PostgresConnection& connection() const;
+    void openCursor(PostgresConnection& conn);
+    void readBatch(int rows);
+    bool nextBatch();
+    void endCursor() noexcept;                   // CLOSE, or COMMIT of the implicit transaction
+    void abandonCursor() noexcept;               // after a failure: ROLLBACK of the implicit transaction
     std::string_view raw(std::size_t col) const; // the current row's cell in text form
     void checkColumn(std::size_t col) const;
     DateTime dateTimeOf(std::size_t col) const;
@@ -57,6 +70,9 @@ private:
 
     PostgresConnection* m_connection;
     std::string m_name;
+    std::string m_text;       // the statement in the server's encoding, for DECLARE
+    bool m_query = false;     // a select that a cursor can run
+    std::vector<Oid> m_types; // of the parameters, as the server described them
     std::vector<Param> m_params;
     std::vector<const char*> m_values;
     std::vector<int> m_lengths;
@@ -69,6 +85,12 @@ private:
     bool m_hasResult = false;
     bool m_inTransaction = false; // the current result was read inside the connection's transaction
     std::int64_t m_rowsAffected = 0;
+
+    bool m_streamed = false;
+    std::string m_cursor;                    // quoted name of the open cursor; empty when none
+    bool m_ownTransaction = false;           // the cursor runs in an implicit transaction of its own
+    PostgresResult m_rest;                   // rows read ahead into memory, after the current batch
+    std::optional<EDatabaseError> m_failure; // of reading ahead, raised once the rows before it are read
 };
 
 } // namespace vendaria

@@ -5,6 +5,7 @@
 
 #include "data/SqlTranslator.h"
 #include "foundation/Cp1251.h"
+#include "tests/data/driver/DriverStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <chrono>
@@ -13,40 +14,9 @@
 #include <map>
 
 using namespace vendaria;
-using vendaria::test::DatabaseTest;
+using namespace vendaria::test;
 
 namespace {
-
-using Params = std::map<std::string, Value>;
-using Row = std::vector<Value>;
-
-// Runs a statement written the framework's way (Firebird dialect-1 text with named
-// parameters), translated for the connection's server.
-std::unique_ptr<DriverStatement> run(DriverConnection& connection, int dialect, std::string_view sql,
-                                     const Params& params = {}) {
-    const TranslatedSql& translated = translate(sql, dialect);
-    auto statement = connection.prepare(translated.text);
-    for (std::size_t i = 0; i < translated.paramNames.size(); ++i)
-        statement->bind(i, params.at(translated.paramNames[i]));
-    statement->execute();
-    return statement;
-}
-
-std::vector<Row> rowsOf(DriverStatement& statement) {
-    std::vector<Row> rows;
-    while (statement.fetch()) {
-        Row row;
-        for (std::size_t c = 0; c < statement.columns().size(); ++c)
-            row.push_back(statement.value(c));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::vector<Row> query(DriverConnection& connection, int dialect, std::string_view sql,
-                       const Params& params = {}) {
-    return rowsOf(*run(connection, dialect, sql, params));
-}
 
 std::string allBytes() {
     std::string bytes;
