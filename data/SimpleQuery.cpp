@@ -278,6 +278,7 @@ TSimpleQuery* TSimpleQuery::run(bool open) {
             }
         }
     }
+    m_stmt->setStreamed(m_streamed && open);
     m_stmt->execute();
     m_rowsFetched = 0;
     m_hasRow = false;

@@ -73,6 +73,10 @@ public:
     // Gives the object back to the manager that made it (which frees it).
     void Release();
     void SetQueryHook(StatementHook hook) { m_hook = std::move(hook); }
+    // The rows of the selects this object opens are read a slice at a time while the window
+    // goes on (a search filling its grid): the server may then send them in batches as they
+    // are read. The rows, and what other statements see, are the same either way.
+    void SetStreamed(bool streamed) { m_streamed = streamed; }
     int FieldCount() const;
     bool Active() const { return m_active; }
     // Binary content of a blob field; raises when the field is not a blob.
@@ -119,6 +123,7 @@ private:
     std::string m_sql;
     bool m_active = false;
     bool m_hasRow = false;
+    bool m_streamed = false;
     std::int64_t m_rowsFetched = 0;
     std::int64_t m_rowsAffected = 0;
     std::unordered_map<std::string, int> m_fieldIndex; // upper-case name -> column

@@ -35,6 +35,7 @@ void TResultStream::Start(TSimpleManager& manager, const TCondition& statement, 
     m_target = &target;
     std::unique_ptr<TSimpleQuery, GiveBack> query(&manager.NewQuery());
     statement.BindTo(query->Params());
+    query->SetStreamed(true);
     query->Execute(statement.text, true);
     target.ClearFields();
     target.LoadFrom(*query, firstRows);
