@@ -149,6 +149,8 @@ void TfrmeSrchRegister::RunSearch(TResultStream& stream, TSimpleMemData& results
     TCondition fetched = statement;
     if (!show.empty())
         fetched.text = KeepSelectColumns(statement.text, show, StarColumns);
+    // The same rows, in an order of joins that lets the first screen come before the rest.
+    fetched.text = LatestPaymentJoinLast(fetched.text, where.text, m_shape.payType);
     {
         WaitCursor wait;
         stream.Start(*SharedManager(), fetched, results);

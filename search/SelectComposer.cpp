@@ -2,6 +2,8 @@
 
 #include "foundation/ArgumentExceptions.h"
 
+#include <vector>
+
 namespace vendaria {
 
 namespace {
@@ -70,7 +72,10 @@ std::string DocumentKeyColumn(int payType) {
     }
 }
 
-TCondition AddLastPaymentJoin(const TCondition& statement, int payType) {
+namespace {
+
+// The join AddLastPaymentJoin injects for a kind.
+std::string lastPaymentJoin(int payType) {
     const std::string key = DocumentKeyColumn(payType);
     const std::string type = std::to_string(payType);
     std::string join =
@@ -78,11 +83,11 @@ TCondition AddLastPaymentJoin(const TCondition& statement, int payType) {
         " (pay.p_num = (select max(payinner.p_num) from payment payinner \r\n"
         " where (payinner.p_id=@KEY) and (payinner.p_type=@TYPE) and (payinner.p_flags like \"__0%\") \r\n"
         "        and (payinner.P_INVOICENUMBERS is not null))) \r\n";
-    join = replaceAll(replaceAll(join, "@KEY", key), "@TYPE", type);
-    return InjectIntoSelect(statement, " ,pay.* ", join);
+    return replaceAll(replaceAll(join, "@KEY", key), "@TYPE", type);
 }
 
-TCondition AddLastPaymentHistoryJoin(const TCondition& statement, int payType) {
+// The join AddLastPaymentHistoryJoin injects for a kind (1 to 5).
+std::string lastPaymentHistoryJoin(int payType) {
     static const char* const kKeys[] = {"licenses_hist.l_id", "termperm_hist.tp_id", "notice_hist.or_id",
                                         "cat.cat_id", "taxi_hist.taxi_id"};
     static const char* const kGroups[] = {"licenses_hist", "termperm_hist", "notice_hist", "cat",
@@ -99,9 +104,41 @@ TCondition AddLastPaymentHistoryJoin(const TCondition& statement, int payType) {
         " where (payinner.p_id=@KEY) and (payinner.p_type=@TYPE) and (payinner.p_flags like \"__0%\") \r\n"
         "       and (pay.history_group=payinner.history_group) and (payinner.P_INVOICENUMBERS is not null))) "
         "\r\n";
-    join = replaceAll(replaceAll(replaceAll(join, "@KEY", key), "@TYPE", std::to_string(payType)), "@GROUP",
+    return replaceAll(replaceAll(replaceAll(join, "@KEY", key), "@TYPE", std::to_string(payType)), "@GROUP",
                       group);
-    return InjectIntoSelect(statement, " ,pay.* ", join);
+}
+
+} // namespace
+
+TCondition AddLastPaymentJoin(const TCondition& statement, int payType) {
+    return InjectIntoSelect(statement, " ,pay.* ", lastPaymentJoin(payType));
+}
+
+TCondition AddLastPaymentHistoryJoin(const TCondition& statement, int payType) {
+    return InjectIntoSelect(statement, " ,pay.* ", lastPaymentHistoryJoin(payType));
+}
+
+std::string LatestPaymentJoinLast(std::string_view statement, std::string_view where, int payType) {
+    std::string result(statement);
+    if (where.empty() || result.size() < where.size() ||
+        std::string_view(result).substr(result.size() - where.size()) != where)
+        return result;
+    const std::size_t tail = result.size() - where.size();
+    std::vector<std::string> joins;
+    if (payType >= 1 && payType <= 5)
+        joins.push_back(" " + lastPaymentHistoryJoin(payType) + " ");
+    if (payType >= 1 && payType <= 7 && payType != 6)
+        joins.push_back(" " + lastPaymentJoin(payType) + " ");
+    for (const std::string& join : joins) {
+        const std::size_t at = result.find(join);
+        if (at == std::string::npos || at + join.size() > tail ||
+            result.find(join, at + 1) != std::string::npos)
+            continue;
+        result.insert(tail, join);
+        result.erase(at, join.size());
+        break;
+    }
+    return result;
 }
 
 } // namespace vendaria

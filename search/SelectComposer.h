@@ -30,4 +30,13 @@ TCondition AddLastPaymentJoin(const TCondition& statement, int payType);
 // The same on the history tables, for the kinds 1 to 5 (matching the history group).
 TCondition AddLastPaymentHistoryJoin(const TCondition& statement, int payType);
 
+// The statement as a search fetches it: the latest-payment join of the kind (either one above),
+// which sits before the statement's other joins, moved after them, just before its where part
+// (`where`, the statement's tail). The rows are the same: every join is a left join to at
+// most one row and the payment's refers only to the document. But a server that sorts the
+// rows of the first two streams before joining the rest (Firebird) then no longer runs the
+// payment's sub-select for every document before the first row can be sent. A statement
+// without that join, or whose tail is not `where`, comes back unchanged.
+std::string LatestPaymentJoinLast(std::string_view statement, std::string_view where, int payType);
+
 } // namespace vendaria

@@ -72,6 +72,34 @@ TEST(LastPaymentJoin, AttachesTheLatestInvoicedPaymentOfTheKind) {
     EXPECT_THROW(AddLastPaymentHistoryJoin(statement, 7), ExArgumentOutOfRange);
 }
 
+TEST(LastPaymentJoin, MovesAfterTheOtherJoinsForTheFetchOnly) {
+    const std::string where = " where (L_ERASED=\"F\")  and (x = :X)  order by L_DATASTART";
+    TCondition statement{"select L_ID from licenses  left join LCSTYPE_NOM on L_KIND=LT_ID  left join firms "
+                         "dealer on l_firm = dealer.f_id " +
+                             where,
+                         {}};
+    const std::string attached = AddLastPaymentJoin(statement, 1).text;
+    const std::string moved = LatestPaymentJoinLast(attached, where, 1);
+    // The same text with the payment's join just before the where part.
+    EXPECT_LT(moved.find("left join firms dealer"), moved.find("left join payment pay")) << moved;
+    EXPECT_EQ(moved.size(), attached.size());
+    EXPECT_EQ(moved.substr(moved.size() - where.size()), where);
+    EXPECT_EQ(LatestPaymentJoinLast(moved, where, 1), moved);
+
+    TCondition history{"select cat.CAT_ID from categorize_hist cat  left join kat_kl_hist on 1=1 " + where,
+                       {}};
+    const std::string historyMoved =
+        LatestPaymentJoinLast(AddLastPaymentHistoryJoin(history, 4).text, where, 4);
+    EXPECT_LT(historyMoved.find("left join kat_kl_hist"), historyMoved.find("left join payment_hist pay"))
+        << historyMoved;
+
+    // Unchanged: another kind's join, a tail that is not the where part, no payment join.
+    EXPECT_EQ(LatestPaymentJoinLast(attached, where, 2), attached);
+    EXPECT_EQ(LatestPaymentJoinLast(attached, " where (other)", 1), attached);
+    EXPECT_EQ(LatestPaymentJoinLast(statement.text, where, 1), statement.text);
+    EXPECT_EQ(LatestPaymentJoinLast(attached, where, 0), attached);
+}
+
 TEST(DateCondition, OpenEndedDocumentsInBetweenAndValidBetween) {
     const Date from = Date::fromYmd(2024, 2, 1), to = Date::fromYmd(2024, 2, 5);
     TParamNamer names;
