@@ -20,6 +20,13 @@ TCondition TTextCriterion::Condition(std::string_view column, TParamNamer& names
     return MakeTextCondition(ToUtf8(edit->text()), column, mode ? &state : nullptr, names);
 }
 
+TCondition TTextCriterion::CleanCondition(std::string_view cleanColumn, TParamNamer& names) const {
+    if (!edit)
+        return {};
+    const TSrcCond state = mode ? mode->sc3State() : scEqual;
+    return MakeCleanTextCondition(ToUtf8(edit->text()), cleanColumn, mode ? &state : nullptr, names);
+}
+
 TTextCriterion AddTextCriterion(QGridLayout* grid, int row, const QString& caption, const QString& objectName,
                                 int maxLength, int column) {
     TTextCriterion c;

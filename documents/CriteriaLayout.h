@@ -24,6 +24,8 @@ struct TTextCriterion {
 
     // The condition on the column (bound value), empty when the text is blank.
     TCondition Condition(std::string_view column, TParamNamer& names) const;
+    // The same over a column holding another's clean form (MakeCleanTextCondition).
+    TCondition CleanCondition(std::string_view cleanColumn, TParamNamer& names) const;
 };
 
 // Adds "caption", the edit (named objectName, at most maxLength characters) and its button to

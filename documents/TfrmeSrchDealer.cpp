@@ -68,8 +68,21 @@ std::string TfrmeSrchDealer::QHistoryJoin() const {
 }
 
 TCondition TfrmeSrchDealer::QWhere(TParamNamer& names) const {
+    return conditions(names, true);
+}
+
+TCondition TfrmeSrchDealer::QHistoryWhere(TParamNamer& names) const {
+    return conditions(names, false);
+}
+
+TCondition TfrmeSrchDealer::conditions(TParamNamer& names, bool cleanNames) const {
+    // A firm's name is matched on the clean form the database keeps beside it (F_CLEARNAME).
+    auto name = [&](const TTextCriterion& criterion, const std::string& firm) {
+        return cleanNames ? criterion.CleanCondition(firm + ".F_CLEARNAME", names)
+                          : criterion.Condition(firm + ".F_NAME", names);
+    };
     TCondition where;
-    where += edSrchDealer.Condition(m_prefix + ".F_NAME", names);
+    where += name(edSrchDealer, m_prefix);
     where += edSrchBulstat.Condition(m_prefix + ".F_BULSTAT", names);
     if (cbSrchDealerCity->Idx() >= 0) {
         const std::string column = m_prefix + ".F_CITY";
@@ -77,7 +90,7 @@ TCondition TfrmeSrchDealer::QWhere(TParamNamer& names) const {
         where.text += " and (" + column + " = :" + param + ") ";
         where.params.emplace_back(param, Value(cbSrchDealerCity->Idx()));
     }
-    where += edSrchDealerManager.Condition(m_prefix + "mol.F_NAME", names);
+    where += name(edSrchDealerManager, m_prefix + "mol");
     where += edSrchDealerManagerBulstat.Condition(m_prefix + "mol.F_BULSTAT", names);
     return where;
 }

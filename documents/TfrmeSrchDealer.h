@@ -31,6 +31,8 @@ public:
     std::string QFields() const override;
     std::string QJoin() const override;
     TCondition QWhere(TParamNamer& names) const override;
+    // Over the history twins the names are cleaned on the server, row by row.
+    TCondition QHistoryWhere(TParamNamer& names) const override;
     std::string QHistoryJoin() const override;
     void ClearType(int payType) override;
 
@@ -38,6 +40,8 @@ public:
     TComboBoxNew* cbSrchDealerCity = nullptr;
 
 private:
+    TCondition conditions(TParamNamer& names, bool cleanNames) const;
+
     std::string m_prefix = "dealer";
     int m_kind = 0;
 };

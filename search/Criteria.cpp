@@ -101,8 +101,10 @@ std::string TParamNamer::Next(std::string_view column) {
     return name + "_" + std::to_string(++m_counter);
 }
 
-TCondition MakeTextCondition(std::string_view text, std::string_view column, const TSrcCond* mode,
-                             TParamNamer& names) {
+namespace {
+
+TCondition textCondition(std::string_view text, std::string_view column, bool cleanColumn,
+                         const TSrcCond* mode, TParamNamer& names) {
     text = trim(text);
     column = trim(column);
     if (text.empty() || column.empty())
@@ -113,10 +115,23 @@ TCondition MakeTextCondition(std::string_view text, std::string_view column, con
     else if (mode && *mode == scContaining)
         op = "containing";
     std::string param = names.Next(column);
+    const std::string subject = cleanColumn ? std::string(column) : "AClearStr(" + std::string(column) + ")";
     TCondition result;
-    result.text = " and (AClearStr(" + std::string(column) + ") " + op + " :" + param + ") ";
+    result.text = " and (" + subject + " " + op + " :" + param + ") ";
     result.params.emplace_back(param, Value(ClearStr(text)));
     return result;
+}
+
+} // namespace
+
+TCondition MakeTextCondition(std::string_view text, std::string_view column, const TSrcCond* mode,
+                             TParamNamer& names) {
+    return textCondition(text, column, false, mode, names);
+}
+
+TCondition MakeCleanTextCondition(std::string_view text, std::string_view cleanColumn, const TSrcCond* mode,
+                                  TParamNamer& names) {
+    return textCondition(text, cleanColumn, true, mode, names);
 }
 
 TCondition MakeDateCondition(int kind, std::string_view startColumn, std::string_view endColumn, Date from,

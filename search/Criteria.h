@@ -72,6 +72,12 @@ enum TNumberRangeKind : int { nrAll = 0, nrBetween = 1, nrMoreThan = 2, nrLessTh
 // act as a wildcard. Empty when the trimmed text or column is empty.
 TCondition MakeTextCondition(std::string_view text, std::string_view column, const TSrcCond* mode,
                              TParamNamer& names);
+// The same over a column that already holds the clean form of another (a firm's F_CLEARNAME,
+// which the database keeps equal to AClearStr(F_NAME)): " and (CLEANCOLUMN OP :P) ". The rows
+// are those of MakeTextCondition on the other column, without cleaning every row's text on the
+// server, and an index on the clean column can serve the condition.
+TCondition MakeCleanTextCondition(std::string_view text, std::string_view cleanColumn, const TSrcCond* mode,
+                                  TParamNamer& names);
 
 // A date-range condition over a start and an end column (the same column for a single
 // date): the from-day counts from its midnight, the to-day up to its last moment. Empty for

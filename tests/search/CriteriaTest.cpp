@@ -52,6 +52,16 @@ TEST(TextCondition, OperatorAndCleanedValueByMode) {
     }
 }
 
+TEST(TextCondition, OnAStoredCleanColumnTheColumnIsNotCleanedAgain) {
+    const TSrcCond containing = scContaining;
+    TParamNamer names;
+    TCondition cond = MakeCleanTextCondition(" Иван-Петров ООД", "dealer.F_CLEARNAME", &containing, names);
+    EXPECT_EQ(cond.text, " and (dealer.F_CLEARNAME containing :DEALER_F_CLEARNAME_1) ");
+    ASSERT_EQ(cond.params.size(), 1u);
+    EXPECT_EQ(cond.params[0].second.asString(), "ИВАНПЕТРОВООД");
+    EXPECT_TRUE(MakeCleanTextCondition("  ", "dealer.F_CLEARNAME", &containing, names).text.empty());
+}
+
 TEST(TextCondition, ParameterNamesAreUniqueAndSafe) {
     TParamNamer names;
     const TSrcCond mode = scContaining;
