@@ -44,6 +44,7 @@ class Table:
         self.name = name
         self.hist = hist
         self.columns = []
+        self.indexes = []  # (name, [columns]) of indexes over several columns
 
     def hist_table(self):
         twin = Table(self.name + "_HIST", False)
@@ -84,6 +85,16 @@ def parse(path):
             continue
         if table is None:
             sys.exit(f"{where}: column outside a table")
+        if words[0] == "index":
+            if len(words) < 4:
+                sys.exit(f"{where}: expected 'index NAME COLUMN COLUMN ...'")
+            known = {c.name for c in table.columns}
+            columns = [w.upper() for w in words[2:]]
+            for c in columns:
+                if c not in known:
+                    sys.exit(f"{where}: no column {c} above in {table.name}")
+            table.indexes.append((words[1].upper(), columns))
+            continue
         name, kind, rest = words[0].upper(), words[1], words[2:]
         size = None
         if kind == "str":
@@ -206,6 +217,8 @@ def indexes(t, dialect):
         if c.trigram and dialect == "pg":
             out.append("CREATE EXTENSION IF NOT EXISTS pg_trgm\n/\n")
             out.append(f"CREATE INDEX TX_{c.name} ON {t.name} USING gin ({c.name} gin_trgm_ops)\n/\n")
+    for name, columns in t.indexes:
+        out.append(f"CREATE INDEX {name} ON {t.name} ({', '.join(columns)})\n/\n")
     if t.hist:
         keys = [c.name for c in t.columns if c.pk] + ["HISTORY_GROUP"]
         out.append(f"CREATE INDEX HX_{t.name} ON {t.name}_HIST ({', '.join(keys)})\n/\n")
