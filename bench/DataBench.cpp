@@ -108,13 +108,7 @@ bool benchServer(const vendaria::test::TestServer& server) {
 
     TSimpleManager manager(s.dialect);
     TSimpleDatabase& db = manager.Database();
-    db.SetUserName(s.user);
-    db.SetPassword(s.password);
-    db.SetDatabase(s.database);
-    db.SetHostName(s.host);
-    if (s.port)
-        db.SetPort(s.port);
-    if (!db.Connect()) {
+    if (!s.connect(db)) {
         std::printf("cannot connect: %s\n", db.LastError().c_str());
         return false;
     }

@@ -40,14 +40,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         manager = std::make_unique<TSimpleManager>(server().dialect);
-        TSimpleDatabase& db = manager->Database();
-        db.SetUserName(server().user);
-        db.SetPassword(server().password);
-        db.SetDatabase(server().database);
-        db.SetHostName(server().host);
-        if (server().port)
-            db.SetPort(server().port);
-        ASSERT_TRUE(db.Connect()) << db.LastError();
+        ASSERT_TRUE(server().connect(manager->Database())) << manager->Database().LastError();
         observer = connect();
         if (postgres())
             pid = value("select pg_backend_pid()");

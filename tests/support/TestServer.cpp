@@ -1,5 +1,7 @@
 #include "tests/support/TestServer.h"
 
+#include "data/SimpleDatabase.h"
+
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -147,6 +149,16 @@ std::string serverTestName(const ::testing::TestParamInfo<TestServer>& info) {
 
 void PrintTo(const TestServer& server, std::ostream* os) {
     *os << server.name;
+}
+
+bool TestServer::connect(TSimpleDatabase& framework) const {
+    framework.SetUserName(user);
+    framework.SetPassword(password);
+    framework.SetDatabase(database);
+    framework.SetHostName(host);
+    if (port)
+        framework.SetPort(port);
+    return framework.Connect();
 }
 
 } // namespace vendaria::test

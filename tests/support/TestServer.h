@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace vendaria {
+class TSimpleDatabase;
+}
+
 namespace vendaria::test {
 
 struct TestServer {
@@ -33,6 +37,9 @@ struct TestServer {
     DriverParams driverParams() const;
     // A new, opened driver connection to `database`.
     std::unique_ptr<DriverConnection> connect() const;
+    // Points the framework's database object at `database` (user, password, host, port) and
+    // connects it; false with the object's LastError when that fails.
+    bool connect(TSimpleDatabase& framework) const;
 };
 
 std::vector<TestServer> availableServers();
