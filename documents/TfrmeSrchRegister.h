@@ -9,8 +9,8 @@
 #include "documents/store/DocumentDescription.h"
 
 #include <QWidget>
-#include <set>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,9 @@ public:
     void Prepare(int userId = 0);
     // Composes and starts the search into results through the stream: the first rows are
     // there when it returns, the rest follows while the window runs. Only the columns named in
-    // show are fetched (all when it is empty); LastSQL keeps every column, for documents.
+    // show are fetched (all when it is empty), and the latest-payment join comes after the
+    // other joins (LatestPaymentJoinLast); LastSQL keeps the statement as composed, for
+    // documents.
     // LastSQL/LastWhere change only when the statement ran. stopped: the register's second
     // filter box (permits: "Прекратени").
     virtual void RunSearch(TResultStream& stream, TSimpleMemData& results, bool stopped, bool deleted,
