@@ -149,7 +149,29 @@ TEST_P(SearchStream, EscapeStopsAndExportAsksThenTakesEverything) {
 }
 
 TEST_P(SearchStream, ANewSearchOrClosingTheWindowEndsTheRunningFetch) {
+    // On PostgreSQL the rows come through a cursor in a transaction of the driver's own: the
+    // program's session is seen from a second one, in a transaction while rows are coming
+    // and out of it once the window is gone.
+    const bool postgres = server().dialect == 2;
+    std::unique_ptr<DriverConnection> observer;
+    std::int64_t pid = 0;
+    auto session = [&] {
+        auto q = observer->prepare("select state from pg_stat_activity where pid = $1");
+        q->bind(0, Value(pid));
+        q->execute();
+        return q->fetch() ? std::string(q->getText(0)) : std::string("gone");
+    };
+    if (postgres) {
+        observer = connect();
+        TSimpleQuery& q = SharedManager()->NewQuery();
+        TSimpleRelease release(q);
+        q.Execute("select pg_backend_pid() PID", true);
+        pid = q.FieldByName("PID").AsInteger();
+    }
     ASSERT_TRUE(window->Search());
+    if (postgres) {
+        EXPECT_EQ(session(), "idle in transaction");
+    }
     ASSERT_TRUE(window->SearchRunning());
     ASSERT_TRUE(window->Search()); // the old fetch stops; the new one starts from its first rows
     EXPECT_EQ(SharedManager()->OpenResults(), 1);
@@ -163,6 +185,9 @@ TEST_P(SearchStream, ANewSearchOrClosingTheWindowEndsTheRunningFetch) {
     QApplication::processEvents();
     EXPECT_EQ(SharedManager()->OpenResults(), 0);
     EXPECT_EQ(SharedManager()->Database().TransactionDepth(), 0);
+    if (postgres) {
+        EXPECT_EQ(session(), "idle");
+    }
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(SearchStream);
