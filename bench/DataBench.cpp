@@ -117,7 +117,7 @@ bool benchServer(const vendaria::test::TestServer& server) {
 
     // Fetch: bare loop reading every cell vs a copy into TSimpleMemData.
     std::int64_t checksum = 0;
-    double bare = seconds([&] {
+    auto bareFetch = [&] {
         auto stmt = conn->prepare(select);
         stmt->execute();
         const auto& cols = stmt->columns();
@@ -143,10 +143,10 @@ bool benchServer(const vendaria::test::TestServer& server) {
                 }
             }
         }
-    });
+    };
     std::size_t memory = 0, raw = 0;
     int rows = 0;
-    double framework = seconds([&] {
+    auto frameworkFetch = [&] {
         TSimpleQuery& q = manager.NewQuery();
         q.Execute(select, true);
         TSimpleMemData& m = manager.NewMemData();
@@ -156,7 +156,14 @@ bool benchServer(const vendaria::test::TestServer& server) {
         raw = m.RawDataSize();
         q.Release();
         m.Release();
-    });
+    };
+    // The two take turns, best of five each, so that a change in the machine's load falls on
+    // both alike.
+    double bare = 1e30, framework = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        bare = std::min(bare, seconds(bareFetch, 1));
+        framework = std::min(framework, seconds(frameworkFetch, 1));
+    }
     std::printf("fetch %d rows: bare %.3f s, into memory %.3f s (checksum %lld)\n", rows, bare, framework,
                 static_cast<long long>(checksum));
     ok &= figure("memdata_fetch_ratio_" + s.name, framework / bare, "x", 1.3);
