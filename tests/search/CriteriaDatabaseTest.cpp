@@ -1,11 +1,13 @@
 // Composed conditions run on each server against a few firms: the rows found for Cyrillic
 // text in every match mode, a typed "%" that is matched literally except in "like" mode,
-// and a date range that includes the whole last day.
+// and a date range that includes the whole last day; and the latest payment a search fetches
+// is the one its statement describes.
 
 #include "data/SimpleDatabase.h"
 #include "data/SimpleManager.h"
 #include "data/SimpleQuery.h"
 #include "search/Criteria.h"
+#include "search/SelectComposer.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,64 @@ TEST_P(CriteriaOnServer, DateRangeCoversTheWholeLastDay) {
     TCondition number = MakeNumberCondition(nrBetween, 2, 3, "F_ID", "F_ID", names);
     number.text.insert(0, " and ");
     EXPECT_EQ(found(number), (std::vector<int>{2, 3}));
+}
+
+TEST_P(CriteriaOnServer, TheFetchedLatestPaymentIsTheDescribedOne) {
+    exec("delete from PAYMENT", {});
+    exec("delete from LICENSES", {});
+    struct Fee {
+        int permit, number, type;
+        const char* flags;   // nullptr: none
+        const char* invoice; // nullptr: not invoiced yet
+    } fees[] = {
+        // 1: no fees. 2: the last one not invoiced yet.
+        {2, 1, 1, "000", "Ф-1"},
+        {2, 2, 1, "000", "Ф-2"},
+        {2, 3, 1, "000", nullptr},
+        // 3: the highest invoiced one has a 1 in the third place of its flags.
+        {3, 1, 1, "000", "Ф-3"},
+        {3, 2, 1, "010", "Ф-4"},
+        {3, 3, 1, "001", "Ф-5"},
+        // 4: a fee of another kind with the same key and a higher number; numbers with a gap.
+        {4, 2, 1, "000", "Ф-6"},
+        {4, 7, 1, "000", "Ф-7"},
+        {4, 9, 2, "000", "Ф-8"},
+        // 5: none invoiced. 6: no flags.
+        {5, 1, 1, "000", nullptr},
+        {6, 1, 1, nullptr, "Ф-9"},
+    };
+    for (int permit = 1; permit <= 6; ++permit)
+        exec("insert into LICENSES (L_ID, L_ERASED) values (:ID, \"F\")", {"", {{"ID", permit}}});
+    for (const Fee& f : fees) {
+        TCondition values;
+        values.params = {{"ID", f.permit},
+                         {"NUM", f.number},
+                         {"TYPE", f.type},
+                         {"FLAGS", f.flags ? Value(f.flags) : Value::null(DataType::String)},
+                         {"INV", f.invoice ? Value(f.invoice) : Value::null(DataType::Memo)}};
+        exec("insert into PAYMENT (P_ID, P_NUM, P_TYPE, P_FLAGS, P_INVOICENUMBERS) "
+             "values (:ID, :NUM, :TYPE, :FLAGS, :INV)",
+             values);
+    }
+    const std::string where = " where (L_ERASED = \"F\") order by L_ID";
+    const TCondition described = AddLastPaymentJoin(
+        {"select L_ID from licenses left join firms dealer on l_firm = dealer.f_id " + where, {}}, 1);
+    auto latest = [](const std::string& statement) {
+        TSimpleQuery& q = SharedManager()->NewQuery();
+        TSimpleRelease release(q);
+        q.Execute(statement, true);
+        std::vector<std::pair<int, int>> rows; // permit, number of its latest fee (0: none)
+        for (; !q.Eof(); q.Next())
+            rows.emplace_back(
+                static_cast<int>(q.FieldByName("L_ID").AsInteger()),
+                q.FieldByName("P_NUM").IsNull() ? 0 : static_cast<int>(q.FieldByName("P_NUM").AsInteger()));
+        return rows;
+    };
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {2, 2}, {3, 2}, {4, 7}, {5, 0}, {6, 0}};
+    EXPECT_EQ(latest(described.text), expected);
+    const std::string fetched = LatestPaymentJoinLast(described.text, where, 1);
+    ASSERT_NE(fetched, described.text);
+    EXPECT_EQ(latest(fetched), expected);
 }
 
 VENDARIA_INSTANTIATE_SERVER_TESTS(CriteriaOnServer);
