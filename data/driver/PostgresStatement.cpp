@@ -129,6 +129,11 @@ bool isCursorQuery(std::string_view text) {
 constexpr int kFirstBatchRows = 500;
 constexpr int kBatchRows = 2000;
 
+// The working memory of the sorts of a streamed select's own transaction (see openCursor).
+constexpr const char* kRaiseSortMemory =
+    "SELECT set_config('work_mem', '64MB', true) FROM pg_settings WHERE name = 'work_mem' AND "
+    "setting::bigint < 65536";
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -353,6 +358,16 @@ void PostgresStatement::openCursor(PostgresConnection& conn) {
         conn.check(begun);
         m_ownTransaction = true;
         conn.holdImplicitTransaction(this);
+        // A search is sorted whole on the server before its first row comes; the default
+        // working memory of a sort (4 MB) sends a big result to disk. For this transaction
+        // only, a sort may take up to 64 MB, unless the server allows more already.
+        PostgresResult raised(&api, api.exec(conn.handle(), kRaiseSortMemory));
+        try {
+            conn.check(raised);
+        } catch (...) {
+            abandonCursor();
+            throw;
+        }
     }
     const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR FOR " + m_text;
     PostgresResult declared(&api, api.execParams(conn.handle(), declare.c_str(),
