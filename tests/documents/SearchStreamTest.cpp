@@ -155,12 +155,7 @@ TEST_P(SearchStream, ANewSearchOrClosingTheWindowEndsTheRunningFetch) {
     const bool postgres = server().dialect == 2;
     std::unique_ptr<DriverConnection> observer;
     std::int64_t pid = 0;
-    auto session = [&] {
-        auto q = observer->prepare("select state from pg_stat_activity where pid = $1");
-        q->bind(0, Value(pid));
-        q->execute();
-        return q->fetch() ? std::string(q->getText(0)) : std::string("gone");
-    };
+    auto session = [&] { return test::SessionState(*observer, pid); };
     if (postgres) {
         observer = connect();
         TSimpleQuery& q = SharedManager()->NewQuery();

@@ -55,14 +55,7 @@ protected:
         return q.Fields(0).AsInteger();
     }
     // PostgreSQL: what the observer sees the search's session do.
-    std::string session() {
-        if (!postgres())
-            return {};
-        auto st = observer->prepare("select state from pg_stat_activity where pid = $1");
-        st->bind(0, pid);
-        st->execute();
-        return st->fetch() ? std::string(st->getText(0)) : "gone";
-    }
+    std::string session() { return postgres() ? test::SessionState(*observer, pid) : std::string(); }
     std::int64_t savedSeenFromOutside() {
         auto st = observer->prepare("select count(*) from SAVED");
         st->execute();

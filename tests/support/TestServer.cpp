@@ -161,4 +161,11 @@ bool TestServer::connect(TSimpleDatabase& framework) const {
     return framework.Connect();
 }
 
+std::string SessionState(DriverConnection& observer, std::int64_t pid) {
+    auto state = observer.prepare("select state from pg_stat_activity where pid = $1");
+    state->bind(0, Value(pid));
+    state->execute();
+    return state->fetch() ? std::string(state->getText(0)) : std::string("gone");
+}
+
 } // namespace vendaria::test

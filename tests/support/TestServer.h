@@ -42,6 +42,10 @@ struct TestServer {
     bool connect(TSimpleDatabase& framework) const;
 };
 
+// PostgreSQL: the state in which the observer's connection sees the server process pid
+// (pg_stat_activity: "idle", "idle in transaction", ...); "gone" when the process has ended.
+std::string SessionState(DriverConnection& observer, std::int64_t pid);
+
 std::vector<TestServer> availableServers();
 // The same and the Firebird server.
 std::vector<TestServer> allServers();

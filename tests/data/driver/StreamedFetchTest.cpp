@@ -82,12 +82,9 @@ protected:
         return postgres() ? query(c, dialect(), "select pg_backend_pid()")[0][0].asInt() : 0;
     }
     void expectSession(DriverConnection& observer, std::int64_t pid, const char* state) {
-        if (!postgres())
-            return;
-        auto rows =
-            query(observer, dialect(), "select state from pg_stat_activity where pid = :PID", {{"PID", pid}});
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0][0].asString(), state);
+        if (postgres()) {
+            EXPECT_EQ(SessionState(observer, pid), state);
+        }
     }
     // The cursors open on the connection (the unnamed one of this query aside).
     std::int64_t cursors(DriverConnection& c) {
@@ -223,9 +220,8 @@ TEST_P(StreamedFetchTest, AStreamedReadEndedHalfWayLeavesNoTransactionOpen) {
         ending.end(reader);
         // Seen from outside before this connection sends anything else.
         if (postgres() && ending.reconnects) {
-            auto rows = query(*observer, dialect(), "select state from pg_stat_activity where pid = :PID",
-                              {{"PID", pid}});
-            EXPECT_TRUE(rows.empty() || rows[0][0].asString() == "idle") << "ended, or on its way out";
+            const std::string state = SessionState(*observer, pid);
+            EXPECT_TRUE(state == "gone" || state == "idle") << "ended, or on its way out";
         } else {
             expectSession(*observer, pid, "idle");
         }
