@@ -2,6 +2,7 @@
 
 #include "data/driver/ValueText.h"
 #include "foundation/Cp1251.h"
+#include "foundation/TextUtils.h"
 
 #include <cctype>
 #include <charconv>
@@ -118,10 +119,8 @@ bool isCursorQuery(std::string_view text) {
     std::size_t end = i;
     while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
         ++end;
-    std::string word(text.substr(i, end - i));
-    for (char& c : word)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word == "select" || word == "values" || word == "table";
+    const std::string word = UpperCase(text.substr(i, end - i));
+    return word == "SELECT" || word == "VALUES" || word == "TABLE";
 }
 
 // Rows of a streamed result per FETCH: a first batch that fills the first screen quickly,
@@ -129,10 +128,13 @@ bool isCursorQuery(std::string_view text) {
 constexpr int kFirstBatchRows = 500;
 constexpr int kBatchRows = 2000;
 
-// The working memory of the sorts of a streamed select's own transaction (see openCursor).
-constexpr const char* kRaiseSortMemory =
-    "SELECT set_config('work_mem', '64MB', true) FROM pg_settings WHERE name = 'work_mem' AND "
-    "setting::bigint < 65536";
+// The start of a streamed select's own transaction. A search is sorted whole on the server
+// before its first row comes, and the default working memory of a sort (4 MB) sends a big
+// result to disk: for this transaction only, a sort may take up to 64 MB, unless the server
+// allows more already. One round trip.
+constexpr const char* kBeginOwnTransaction =
+    "BEGIN ISOLATION LEVEL READ COMMITTED; SELECT set_config('work_mem', '64MB', true) FROM pg_settings "
+    "WHERE name = 'work_mem' AND setting::bigint < 65536";
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -354,16 +356,11 @@ void PostgresStatement::openCursor(PostgresConnection& conn) {
     const bool own = !conn.inTransaction();
     const std::string cursor = conn.quoted(conn.nextStatementName());
     if (own) {
-        PostgresResult begun(&api, api.exec(conn.handle(), "BEGIN ISOLATION LEVEL READ COMMITTED"));
-        conn.check(begun);
+        PostgresResult begun(&api, api.exec(conn.handle(), kBeginOwnTransaction));
         m_ownTransaction = true;
         conn.holdImplicitTransaction(this);
-        // A search is sorted whole on the server before its first row comes; the default
-        // working memory of a sort (4 MB) sends a big result to disk. For this transaction
-        // only, a sort may take up to 64 MB, unless the server allows more already.
-        PostgresResult raised(&api, api.exec(conn.handle(), kRaiseSortMemory));
         try {
-            conn.check(raised);
+            conn.check(begun);
         } catch (...) {
             abandonCursor();
             throw;
