@@ -53,7 +53,10 @@ TCondition InjectIntoSelect(const TCondition& statement, std::string_view fields
     return result;
 }
 
-std::string DocumentKeyColumn(int payType) {
+namespace {
+
+// The key column of a kind's documents; nullptr for a kind that has none.
+const char* documentKey(int payType) noexcept {
     switch (payType) {
     case 1:
         return "licenses.l_id";
@@ -68,8 +71,21 @@ std::string DocumentKeyColumn(int payType) {
     case 7:
         return "roomreg.rr_id";
     default:
-        throw ExArgumentOutOfRange("TCommonSQL", "DocumentKeyColumn", "payType", std::to_string(payType));
+        return nullptr;
     }
+}
+
+// The kinds whose history tables the history join knows (1 to 5).
+bool hasHistoryJoin(int payType) noexcept {
+    return payType >= 1 && payType <= 5;
+}
+
+} // namespace
+
+std::string DocumentKeyColumn(int payType) {
+    if (const char* key = documentKey(payType))
+        return key;
+    throw ExArgumentOutOfRange("TCommonSQL", "DocumentKeyColumn", "payType", std::to_string(payType));
 }
 
 namespace {
@@ -92,7 +108,7 @@ std::string lastPaymentHistoryJoin(int payType) {
                                         "cat.cat_id", "taxi_hist.taxi_id"};
     static const char* const kGroups[] = {"licenses_hist", "termperm_hist", "notice_hist", "cat",
                                           "taxi_hist"};
-    if (payType < 1 || payType > 5)
+    if (!hasHistoryJoin(payType))
         throw ExArgumentOutOfRange("TCommonSQL", "AddLastPaymentHistoryJoin", "payType",
                                    std::to_string(payType));
     const std::string key = kKeys[payType - 1];
@@ -125,9 +141,9 @@ std::string LatestPaymentJoinLast(std::string_view statement, std::string_view w
         return result;
     const std::size_t tail = result.size() - where.size();
     std::vector<std::string> joins;
-    if (payType >= 1 && payType <= 5)
+    if (hasHistoryJoin(payType))
         joins.push_back(" " + lastPaymentHistoryJoin(payType) + " ");
-    if (payType >= 1 && payType <= 7 && payType != 6)
+    if (documentKey(payType))
         joins.push_back(" " + lastPaymentJoin(payType) + " ");
     for (const std::string& join : joins) {
         const std::size_t at = result.find(join);
