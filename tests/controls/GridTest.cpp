@@ -220,8 +220,9 @@ TEST_F(GridTest, EscapeStopsALongSearchFirst) {
     TGridFindWindow* w = grid.FindWindow();
     w->TextEdit()->setText(QStringLiteral("не"));
     sendKey(w, Qt::Key_Return);
+    // The steps run on a zero timer, so any wait here could let the whole search finish
+    // on a fast machine; the key press comes straight after the start instead.
     ASSERT_TRUE(w->Searching());
-    QTest::qWait(1); // one step at most
     sendKey(w, Qt::Key_Escape);
     EXPECT_FALSE(w->Searching());
     EXPECT_TRUE(w->isVisible());
