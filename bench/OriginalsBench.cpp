@@ -42,7 +42,7 @@ bool curl(const QStringList& args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    test::TFtpTestServer server({.Slot = 4});
+    test::TFtpTestServer server({});
     if (!server.Running()) {
         std::fprintf(stderr, "%s\n", server.Error().c_str());
         return 1;

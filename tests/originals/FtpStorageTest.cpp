@@ -84,7 +84,7 @@ TEST(FtpAddress, SplitsIntoHostAndRoot) {
 class FtpStorageModes : public ::testing::TestWithParam<int> {};
 
 TEST_P(FtpStorageModes, StoresFetchesAndPrefersTheMarkedCopy) {
-    TFtpTestServer server({.Slot = GetParam(), .Security = GetParam()});
+    TFtpTestServer server({.Security = GetParam()});
     ASSERT_TRUE(server.Running()) << server.Error();
     LocalFolder local;
     const fs::path source = local.path() / "chosen.pdf";
@@ -118,7 +118,7 @@ TEST_P(FtpStorageModes, StoresFetchesAndPrefersTheMarkedCopy) {
 }
 
 TEST_P(FtpStorageModes, RefusesAWrongPasswordAndAMissingFile) {
-    TFtpTestServer server({.Slot = GetParam(), .Security = GetParam()});
+    TFtpTestServer server({.Security = GetParam()});
     ASSERT_TRUE(server.Running()) << server.Error();
     LocalFolder local;
     writeFile(local.path() / "a.txt", "a");
@@ -142,7 +142,7 @@ TEST_P(FtpStorageModes, RefusesAWrongPasswordAndAMissingFile) {
 TEST(FtpStorageTls, TrustsOnlyTheVerifiedOrPinnedCertificate) {
     for (int security : {1, 2}) {
         SCOPED_TRACE(security);
-        TFtpTestServer server({.Slot = security, .Security = security});
+        TFtpTestServer server({.Security = security});
         ASSERT_TRUE(server.Running()) << server.Error();
         LocalFolder local;
         writeFile(local.path() / "a.txt", "a");
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Security, FtpStorageModes, ::testing::Values(0, 1, 2), 
 });
 
 TEST(FtpStorageFaults, ATransferThatBreaksOffLeavesNoFile) {
-    TFtpTestServer server({.Slot = 4, .BreakTransfers = true});
+    TFtpTestServer server({.BreakTransfers = true});
     ASSERT_TRUE(server.Running()) << server.Error();
     LocalFolder local;
     writeFile(server.Root() / "originals" / "12" / "345", randomBytes(200 * 1024));
@@ -176,7 +176,7 @@ TEST(FtpStorageFaults, ATransferThatBreaksOffLeavesNoFile) {
 }
 
 TEST(FtpStorageFaults, TheTestFindsTheModeAPassiveOnlyServerTakes) {
-    TFtpTestServer server({.Slot = 3, .PassiveOnly = true});
+    TFtpTestServer server({.PassiveOnly = true});
     ASSERT_TRUE(server.Running()) << server.Error();
     LocalFolder local;
     writeFile(local.path() / "a.txt", "a");

@@ -19,14 +19,9 @@ bool run(const QString& script, QString& output) {
 } // namespace
 
 TFtpTestServer::TFtpTestServer(const TFtpServerOptions& options) : m_options(options) {
-    m_port = 52100 + options.Slot * 4;
     const QString dir = m_dir.path();
     QDir(dir).mkpath(QStringLiteral("root"));
     QStringList args{QStringLiteral(VENDARIA_FTP_SERVER_SCRIPT),
-                     QStringLiteral("--port"),
-                     QString::number(m_port),
-                     QStringLiteral("--passive-ports"),
-                     QStringLiteral("%1-%2").arg(m_port + 1).arg(m_port + 3),
                      QStringLiteral("--root"),
                      dir + QStringLiteral("/root"),
                      QStringLiteral("--user"),
@@ -64,7 +59,11 @@ TFtpTestServer::TFtpTestServer(const TFtpServerOptions& options) : m_options(opt
         if (m_process.state() == QProcess::NotRunning)
             break;
         m_process.waitForReadyRead(200);
-        if (m_process.readAllStandardOutput().contains("ready")) {
+        if (!m_process.canReadLine())
+            continue;
+        const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+        if (words.size() == 2 && words[0] == "ready" && words[1].toInt() > 0) {
+            m_port = words[1].toInt();
             m_ready = true;
             return;
         }

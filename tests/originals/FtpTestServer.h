@@ -1,7 +1,7 @@
 #pragma once
-// A real FTP server for one test executable: tests/originals/ftpserver.py (pyftpdlib) on
-// 127.0.0.1, in a slot of the ports 52100-52119 (four each: the control port and three passive
-// data ports), serving a temporary folder; TLS with a throw-away self-signed certificate.
+// A real FTP server for one test: tests/originals/ftpserver.py (pyftpdlib) on 127.0.0.1, serving
+// a temporary folder; TLS with a throw-away self-signed certificate. The system picks its ports
+// (control and passive data), so no fixed port can be taken by another program's connection.
 
 #include "originals/StorageSettings.h"
 
@@ -14,7 +14,6 @@
 namespace vendaria::test {
 
 struct TFtpServerOptions {
-    int Slot = 0;             // 0..4
     int Security = 0;         // 0 plain, 1 implicit, 2 explicit
     bool PassiveOnly = false; // PORT and EPRT refused
     bool BreakTransfers = false;

@@ -82,7 +82,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    test::TFtpTestServer server{{.Slot = 1}};
+    test::TFtpTestServer server{{}};
     std::unique_ptr<TfrmRegister> window;
     std::vector<std::pair<fs::path, std::string>> toAdd;
 };

@@ -113,7 +113,7 @@ protected:
     std::string count(const std::string& sql) { return SqlOne(sql); }
 
     QTemporaryDir dir;
-    test::TFtpTestServer server{{.Slot = 0}};
+    test::TFtpTestServer server{{}};
     std::unique_ptr<TfrmeOriginals> frame;
     std::vector<std::pair<fs::path, std::string>> toAdd;
     std::vector<std::string> opened, offered;

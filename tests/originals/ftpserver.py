@@ -3,7 +3,8 @@
 
 --security plain|explicit|implicit  (explicit: AUTH TLS on the control port; implicit: TLS from
 the first byte), --passive-only refuses PORT/EPRT, --break-transfers sends only half of every
-downloaded file and still reports success. Prints "ready" once it listens."""
+downloaded file and still reports success. Listens on a port the system picks (or --port) and
+prints "ready PORT" once it does; passive data connections also take ports the system picks."""
 import argparse
 import os
 import sys
@@ -70,12 +71,11 @@ def options(base, passive_only, break_transfers):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--port", type=int, default=0)
     p.add_argument("--root", required=True)
     p.add_argument("--user", required=True)
     p.add_argument("--password", required=True)
     p.add_argument("--security", default="plain", choices=["plain", "explicit", "implicit"])
-    p.add_argument("--passive-ports", required=True, help="first-last")
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--passive-only", action="store_true")
@@ -115,11 +115,9 @@ def main():
         handler.tls_control_required = True
         handler.tls_data_required = True
     handler.authorizer = authorizer
-    first, last = (int(x) for x in a.passive_ports.split("-"))
-    handler.passive_ports = range(first, last + 1)
     handler.timeout = 30
     server = FTPServer(("127.0.0.1", a.port), handler)
-    print("ready", flush=True)
+    print("ready", server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
 
 
