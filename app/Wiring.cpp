@@ -2,8 +2,8 @@
 
 #include "app/CashDeskHooks.h"
 #include "app/LocalSettings.h"
-#include "app/WaitDialog.h"
 #include "app/PaymentPrepareSearch.h"
+#include "app/WaitDialog.h"
 #include "controls/DBHintGrid.h"
 #include "data/SimpleManager.h"
 #include "data/TransactionRetry.h"

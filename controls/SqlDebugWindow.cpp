@@ -1,8 +1,7 @@
 #include "controls/SqlDebugWindow.h"
 
-#include "data/SecretValues.h"
-
 #include "controls/QtText.h"
+#include "data/SecretValues.h"
 #include "data/SimpleDatabase.h"
 #include "data/SimpleParam.h"
 
@@ -78,7 +77,9 @@ bool parseValue(const TSimpleParam& p, const QVariant& cell, Value& out) {
 }
 } // namespace
 
-bool TSqlDebugWindow::IsSecretName(const std::string& name) { return secrets::IsSecretName(name); }
+bool TSqlDebugWindow::IsSecretName(const std::string& name) {
+    return secrets::IsSecretName(name);
+}
 
 TSqlDebugWindow::TSqlDebugWindow(const std::string& sql, TSimpleParams* values, TSimpleParams* keys,
                                  QWidget* parent)

@@ -304,7 +304,9 @@ void TSimpleDatabase::Close() {
     m_connection->close();
 }
 
-bool TSimpleDatabase::Connected() const { return m_connection->isOpen(); }
+bool TSimpleDatabase::Connected() const {
+    return m_connection->isOpen();
+}
 
 void TSimpleDatabase::StartTransaction(IsolationLevel level) {
     if (m_depth > 0) {
@@ -401,7 +403,9 @@ void TSimpleDatabase::Rollback() {
     m_rollbackPending = true;
 }
 
-bool TSimpleDatabase::InTransaction() const { return m_depth > 0 && m_connection->inTransaction(); }
+bool TSimpleDatabase::InTransaction() const {
+    return m_depth > 0 && m_connection->inTransaction();
+}
 
 std::unique_ptr<TSimpleTransactionScope> TSimpleDatabase::BeginScope(IsolationLevel level) {
     return std::make_unique<TSimpleTransactionScope>(*this, level);
@@ -466,9 +470,15 @@ void TSimpleDatabase::runUndo() {
     }
 }
 
-void TSimpleDatabase::Savepoint(const std::string& name) { savepointCommand("SAVEPOINT", name); }
-void TSimpleDatabase::RollbackToSavepoint(const std::string& name) { savepointCommand("ROLLBACK TO SAVEPOINT", name); }
-void TSimpleDatabase::ReleaseSavepoint(const std::string& name) { savepointCommand("RELEASE SAVEPOINT", name); }
+void TSimpleDatabase::Savepoint(const std::string& name) {
+    savepointCommand("SAVEPOINT", name);
+}
+void TSimpleDatabase::RollbackToSavepoint(const std::string& name) {
+    savepointCommand("ROLLBACK TO SAVEPOINT", name);
+}
+void TSimpleDatabase::ReleaseSavepoint(const std::string& name) {
+    savepointCommand("RELEASE SAVEPOINT", name);
+}
 
 void TSimpleDatabase::AddSessionVariable(const std::string& name, const std::string& value) {
     bool found = false;
@@ -557,7 +567,9 @@ void TSimpleDatabase::SetDebug(bool on) {
         listener(on);
 }
 
-bool TSimpleDatabase::Debug() { return g_debug; }
+bool TSimpleDatabase::Debug() {
+    return g_debug;
+}
 
 void TSimpleDatabase::SetDebugListener(std::function<void(bool)> listener) {
     std::lock_guard lock(hooksMutex());

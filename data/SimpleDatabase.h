@@ -22,10 +22,10 @@ enum Dialect : std::uint8_t { dtUnknown = 0, dtFirebird = 1, dtPostgre = 2, dtOr
 
 // Commit result codes.
 enum CommitResult : int {
-    crCommitted = 0,       // committed, or one nesting level closed
-    crNotConnected = 1,    // the connection is not open
-    crNoTransaction = 2,   // no server transaction is active
-    crRolledBack = 3,      // an inner level asked for a rollback: the whole transaction was rolled back
+    crCommitted = 0,     // committed, or one nesting level closed
+    crNotConnected = 1,  // the connection is not open
+    crNoTransaction = 2, // no server transaction is active
+    crRolledBack = 3,    // an inner level asked for a rollback: the whole transaction was rolled back
 };
 
 // "Firebird" -> 1; "Postgre" or "Postgres" -> 2; "Oracle" -> 3; else 0 (case-insensitive).
@@ -101,7 +101,8 @@ public:
     // statement parameters, never spliced into the statement text.
     void SetSessionVariable(const std::string& name, const std::string& value);
     void ApplySessionVariables();
-    void AddSessionVariable(const std::string& name, const std::string& value); // stored and applied when open
+    void AddSessionVariable(const std::string& name,
+                            const std::string& value); // stored and applied when open
 
     void SetDatabase(const std::string& v);
     void SetUserName(const std::string& v);

@@ -9,7 +9,8 @@ namespace vendaria {
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -50,9 +51,12 @@ TSimpleParams& TSimpleParam::SubConditions() {
     return *m_sub;
 }
 
-bool TSimpleParam::HasSubConditions() const { return m_sub && !m_sub->Empty(); }
+bool TSimpleParam::HasSubConditions() const {
+    return m_sub && !m_sub->Empty();
+}
 
-void TSimpleParam::SetCondition(std::uint8_t conjunction, std::uint8_t kind, bool negate, bool needsSecondValue) {
+void TSimpleParam::SetCondition(std::uint8_t conjunction, std::uint8_t kind, bool negate,
+                                bool needsSecondValue) {
     SubConditions();
     m_isCondition = true;
     m_negate = negate;
@@ -81,7 +85,8 @@ std::string TSimpleParam::ownClause(bool negate) const {
         clause = "(" + m_name + " " + kOperators[m_kind] + " :" + m_name + ")";
         break;
     case ckBetween:
-        clause = "(" + m_name + " between :" + m_name + " and :" + (m_second ? m_second->Name() : m_name + "_b") + ")";
+        clause = "(" + m_name + " between :" + m_name +
+                 " and :" + (m_second ? m_second->Name() : m_name + "_b") + ")";
         break;
     case ckIsNull:
         clause = "(" + m_name + " is null)";
@@ -111,7 +116,8 @@ std::string TSimpleParam::ConditionText() const {
     return text;
 }
 
-TSimpleParam& TSimpleParam::Condition(std::uint8_t kind, const Value& value, std::uint8_t conjunction, bool negate) {
+TSimpleParam& TSimpleParam::Condition(std::uint8_t kind, const Value& value, std::uint8_t conjunction,
+                                      bool negate) {
     if (kind == ckBetween)
         throw ESimpleParamException("TSimpleParam.Condition: a range needs two values (Between)");
     SetCondition(conjunction, kind, negate, false);
@@ -120,15 +126,27 @@ TSimpleParam& TSimpleParam::Condition(std::uint8_t kind, const Value& value, std
     return *this;
 }
 
-TSimpleParam& TSimpleParam::Containing(const Value& v, std::uint8_t cj, bool neg) { return Condition(ckContaining, v, cj, neg); }
-TSimpleParam& TSimpleParam::Starting(const Value& v, std::uint8_t cj, bool neg) { return Condition(ckStarting, v, cj, neg); }
-TSimpleParam& TSimpleParam::Like(const Value& v, std::uint8_t cj, bool neg) { return Condition(ckLike, v, cj, neg); }
-TSimpleParam& TSimpleParam::Equal(const Value& v, std::uint8_t cj, bool neg) { return Condition(ckEqual, v, cj, neg); }
+TSimpleParam& TSimpleParam::Containing(const Value& v, std::uint8_t cj, bool neg) {
+    return Condition(ckContaining, v, cj, neg);
+}
+TSimpleParam& TSimpleParam::Starting(const Value& v, std::uint8_t cj, bool neg) {
+    return Condition(ckStarting, v, cj, neg);
+}
+TSimpleParam& TSimpleParam::Like(const Value& v, std::uint8_t cj, bool neg) {
+    return Condition(ckLike, v, cj, neg);
+}
+TSimpleParam& TSimpleParam::Equal(const Value& v, std::uint8_t cj, bool neg) {
+    return Condition(ckEqual, v, cj, neg);
+}
 TSimpleParam& TSimpleParam::GreaterOrEqual(const Value& v, std::uint8_t cj, bool neg) {
     return Condition(ckGreaterOrEqual, v, cj, neg);
 }
-TSimpleParam& TSimpleParam::Greater(const Value& v, std::uint8_t cj, bool neg) { return Condition(ckGreater, v, cj, neg); }
-TSimpleParam& TSimpleParam::Less(const Value& v, std::uint8_t cj, bool neg) { return Condition(ckLess, v, cj, neg); }
+TSimpleParam& TSimpleParam::Greater(const Value& v, std::uint8_t cj, bool neg) {
+    return Condition(ckGreater, v, cj, neg);
+}
+TSimpleParam& TSimpleParam::Less(const Value& v, std::uint8_t cj, bool neg) {
+    return Condition(ckLess, v, cj, neg);
+}
 TSimpleParam& TSimpleParam::LessOrEqual(const Value& v, std::uint8_t cj, bool neg) {
     return Condition(ckLessOrEqual, v, cj, neg);
 }

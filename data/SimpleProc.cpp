@@ -39,7 +39,8 @@ std::string TSimpleProc::ExecStatement() const {
     std::string args = argumentList();
     switch (Database().Dialect()) {
     case dtFirebird:
-        return args.empty() ? "execute procedure " + m_procName : "execute procedure " + m_procName + "(" + args + ")";
+        return args.empty() ? "execute procedure " + m_procName
+                            : "execute procedure " + m_procName + "(" + args + ")";
     case dtPostgre:
         return "select " + m_procName + "(" + args + ")";
     default:
@@ -51,7 +52,8 @@ std::string TSimpleProc::OpenStatement() const {
     std::string args = argumentList();
     switch (Database().Dialect()) {
     case dtFirebird:
-        return args.empty() ? "select * from " + m_procName : "select * from " + m_procName + "(" + args + ")";
+        return args.empty() ? "select * from " + m_procName
+                            : "select * from " + m_procName + "(" + args + ")";
     case dtPostgre:
         return "select * from " + m_procName + "(" + args + ")";
     default:
@@ -78,7 +80,8 @@ void TSimpleProc::DescribeParams(const std::string& name) {
     m_describeMode = true;
     m_described.Clear();
     std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     // The catalogue is read through a separate query object so that this one's parameters
     // stay as they are.
     TSimpleQuery catalogue(&Database());
@@ -90,11 +93,13 @@ void TSimpleProc::DescribeParams(const std::string& name) {
                           true);
         for (; !catalogue.Eof(); catalogue.Next()) {
             TSimpleParam& p = m_described.Add(catalogue.Fields(0).AsString());
-            p.SetDirection(catalogue.Fields(1).AsInteger() == 0 ? ParamDirection::Input : ParamDirection::Output);
+            p.SetDirection(catalogue.Fields(1).AsInteger() == 0 ? ParamDirection::Input
+                                                                : ParamDirection::Output);
         }
     } else {
         std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         catalogue.ParamByName("PNAME").SetAsString(lower);
         catalogue.Execute("select p.parameter_name, p.parameter_mode from information_schema.parameters p "
                           "join information_schema.routines r on r.specific_name = p.specific_name "

@@ -35,8 +35,12 @@ void checkIdentifier(const std::string& name) {
 
 // --- TSimpleField ---
 
-const std::string& TSimpleField::FieldName() const { return m_query->Columns().at(static_cast<size_t>(m_index)).name; }
-DataType TSimpleField::GetDataType() const { return m_query->Columns().at(static_cast<size_t>(m_index)).type; }
+const std::string& TSimpleField::FieldName() const {
+    return m_query->Columns().at(static_cast<size_t>(m_index)).name;
+}
+DataType TSimpleField::GetDataType() const {
+    return m_query->Columns().at(static_cast<size_t>(m_index)).type;
+}
 bool TSimpleField::IsBlob() const {
     DataType t = GetDataType();
     return t == DataType::Blob || t == DataType::Memo;
@@ -51,7 +55,9 @@ Value TSimpleField::AsValue() const {
         return Value::null(GetDataType());
     return s->value(static_cast<size_t>(m_index));
 }
-std::string TSimpleField::AsString() const { return AsValue().asString(); }
+std::string TSimpleField::AsString() const {
+    return AsValue().asString();
+}
 std::int64_t TSimpleField::AsInteger() const {
     if (IsNull())
         return 0;
@@ -68,9 +74,15 @@ double TSimpleField::AsFloat() const {
         return m_query->Statement()->getFloat(static_cast<size_t>(m_index));
     return AsValue().asFloat();
 }
-bool TSimpleField::AsBoolean() const { return AsValue().asBool(); }
-Date TSimpleField::AsDate() const { return AsValue().asDate(); }
-DateTime TSimpleField::AsDateTime() const { return AsValue().asDateTime(); }
+bool TSimpleField::AsBoolean() const {
+    return AsValue().asBool();
+}
+Date TSimpleField::AsDate() const {
+    return AsValue().asDate();
+}
+DateTime TSimpleField::AsDateTime() const {
+    return AsValue().asDateTime();
+}
 
 // --- TSimpleQuery ---
 
@@ -96,7 +108,8 @@ void TSimpleQuery::FillQueryParams(TSimpleParams* values, TSimpleParams* keys) {
     for (const auto& target : m_statementParams) {
         TSimpleParam* source = values ? values->FindDeep(target->Name()) : nullptr;
         if (source && keys && keys->HasName(target->Name()))
-            throw ESimpleParamException("FillQueryParams: You cannot have param with same name in where clause!!!");
+            throw ESimpleParamException(
+                "FillQueryParams: You cannot have param with same name in where clause!!!");
         if (!source && keys)
             source = keys->FindDeep(target->Name());
         if (!source || !source->Bound())
@@ -124,8 +137,12 @@ std::string TSimpleQuery::WhereText(const TSimpleParams& list) const {
     return text;
 }
 
-bool TSimpleQuery::IsEmpty() const { return m_active && m_rowsFetched == 0; }
-bool TSimpleQuery::Eof() const { return !m_active || !m_hasRow; }
+bool TSimpleQuery::IsEmpty() const {
+    return m_active && m_rowsFetched == 0;
+}
+bool TSimpleQuery::Eof() const {
+    return !m_active || !m_hasRow;
+}
 
 const std::vector<ColumnInfo>& TSimpleQuery::Columns() const {
     if (!m_active || !m_stmt)
@@ -133,7 +150,9 @@ const std::vector<ColumnInfo>& TSimpleQuery::Columns() const {
     return m_stmt->columns();
 }
 
-int TSimpleQuery::FieldCount() const { return m_active && m_stmt ? static_cast<int>(m_stmt->columns().size()) : 0; }
+int TSimpleQuery::FieldCount() const {
+    return m_active && m_stmt ? static_cast<int>(m_stmt->columns().size()) : 0;
+}
 
 TSimpleField TSimpleQuery::Fields(int index) {
     if (!m_active)
@@ -203,9 +222,13 @@ std::unique_ptr<TSimpleParams> TSimpleQuery::ParseParams(const std::string& stat
     return list;
 }
 
-TSimpleParam& TSimpleQuery::ParamByName(const std::string& name) { return m_params.ParamByName(name); }
+TSimpleParam& TSimpleQuery::ParamByName(const std::string& name) {
+    return m_params.ParamByName(name);
+}
 
-void TSimpleQuery::RemoveParam(const std::string& name) { m_params.Remove(name); }
+void TSimpleQuery::RemoveParam(const std::string& name) {
+    m_params.Remove(name);
+}
 
 TSimpleQuery* TSimpleQuery::Execute(const std::string& statement, bool open) {
     return ExecuteWith(statement, open, nullptr, m_params.Empty() ? nullptr : &m_params);

@@ -21,7 +21,8 @@ class TSimpleQuery;
 // Every statement passes through the hook before it runs (while one is set): the hook sees
 // the text and both parameter lists, may change parameter values, and returns the text to
 // run. The SQL debug window plugs in here.
-using StatementHook = std::function<std::string(const std::string& sql, TSimpleParams* values, TSimpleParams* keys)>;
+using StatementHook =
+    std::function<std::string(const std::string& sql, TSimpleParams* values, TSimpleParams* keys)>;
 
 // One column of the current row of an open result.
 class TSimpleField {
@@ -65,7 +66,8 @@ public:
     // Runs a statement with the value parameters; returns this query when a result was
     // opened, nullptr otherwise.
     virtual TSimpleQuery* Execute(const std::string& statement, bool open);
-    virtual TSimpleQuery* ExecuteWith(const std::string& statement, bool open, TSimpleParams* keys, TSimpleParams* values);
+    virtual TSimpleQuery* ExecuteWith(const std::string& statement, bool open, TSimpleParams* keys,
+                                      TSimpleParams* values);
     virtual TSimpleQuery* Next();
     virtual void Clear();
     virtual void Close();

@@ -102,11 +102,17 @@ std::string TSimpleTable::WriteStatement() {
     return "insert into " + m_tableName + " (" + names + ") values (" + marks + ")";
 }
 
-TSimpleQuery* TSimpleTable::Open() { return ExecuteWith(SelectStatement(), true, &m_keys, &Params()); }
+TSimpleQuery* TSimpleTable::Open() {
+    return ExecuteWith(SelectStatement(), true, &m_keys, &Params());
+}
 
-void TSimpleTable::Delete() { ExecuteWith(DeleteStatement(), false, &m_keys, &Params()); }
+void TSimpleTable::Delete() {
+    ExecuteWith(DeleteStatement(), false, &m_keys, &Params());
+}
 
-void TSimpleTable::DropTable() { ExecuteWith("drop table " + m_tableName, false, nullptr, nullptr); }
+void TSimpleTable::DropTable() {
+    ExecuteWith("drop table " + m_tableName, false, nullptr, nullptr);
+}
 
 std::int64_t TSimpleTable::RecordCount() {
     ExecuteWith(CountStatement(), true, &m_keys, &Params());

@@ -48,7 +48,7 @@ struct DateTime {
     static constexpr std::int64_t kMicrosPerDay = 86'400'000'000LL;
     static DateTime fromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               int micro = 0);
-    Date date() const;            // the day (floor)
+    Date date() const;              // the day (floor)
     std::int64_t timeOfDay() const; // microseconds since that day's midnight
     auto operator<=>(const DateTime&) const = default;
 };

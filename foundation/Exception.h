@@ -25,11 +25,11 @@ private:
 };
 
 // Declares a leaf exception class with its own class name.
-#define VENDARIA_EXCEPTION(Name, Base)                                                                      \
-    class Name : public Base {                                                                             \
-    public:                                                                                                \
-        using Base::Base;                                                                                  \
-        const char* className() const noexcept override { return #Name; }                                 \
+#define VENDARIA_EXCEPTION(Name, Base)                                                                       \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
+        const char* className() const noexcept override { return #Name; }                                    \
     }
 
 } // namespace vendaria

@@ -11,22 +11,23 @@ namespace vendaria {
 
 namespace {
 
-TSimpleManager& manager() { return RequireSharedManager(); }
+TSimpleManager& manager() {
+    return RequireSharedManager();
+}
 
 // The key column of the register tables that refer to code lists (for their history rows).
 std::string keyOfTable(const std::string& table) {
     static const std::map<std::string, std::string> keys = {
-        {"OBJECTS", "O_ID"},      {"FIRMS", "F_ID"},          {"CARS", "CAR_ID"},
-        {"TERMPERM", "TP_ID"},    {"CATEGORIZE", "CAT_ID"},   {"LICENSES", "L_ID"},
-        {"OBJECTREGISTER", "OR_ID"}, {"TAXI", "TAXI_ID"},      {"CARMODEL", "CARMODEL_ID"},
-        {"ROOMREG", "RR_ID"},
+        {"OBJECTS", "O_ID"},         {"FIRMS", "F_ID"},    {"CARS", "CAR_ID"},          {"TERMPERM", "TP_ID"},
+        {"CATEGORIZE", "CAT_ID"},    {"LICENSES", "L_ID"}, {"OBJECTREGISTER", "OR_ID"}, {"TAXI", "TAXI_ID"},
+        {"CARMODEL", "CARMODEL_ID"}, {"ROOMREG", "RR_ID"},
     };
     auto it = keys.find(table);
     return it == keys.end() ? std::string() : it->second;
 }
 
-std::vector<std::int64_t> keysWhere(const std::string& table, const std::string& keyColumn, const std::string& column,
-                                    std::int64_t value) {
+std::vector<std::int64_t> keysWhere(const std::string& table, const std::string& keyColumn,
+                                    const std::string& column, std::int64_t value) {
     TSimpleQuery& q = manager().NewQuery();
     TSimpleRelease release(q);
     std::vector<std::int64_t> keys;
@@ -58,7 +59,8 @@ MergeResult MergeDuplicates(const std::string& table, const std::string& keyColu
         {
             TSimpleQuery& q = manager().NewQuery();
             TSimpleRelease release(q);
-            q.Execute("select " + keyColumn + ", " + textColumn + " from " + table + " order by " + keyColumn, true);
+            q.Execute("select " + keyColumn + ", " + textColumn + " from " + table + " order by " + keyColumn,
+                      true);
             for (; !q.Eof(); q.Next()) {
                 std::string clear = ClearStr(TrimSet(q.Fields(1).AsString(), kBlankChars));
                 if (clear.empty())
@@ -87,7 +89,8 @@ MergeResult MergeDuplicates(const std::string& table, const std::string& keyColu
                     std::vector<std::int64_t> changed;
                     if (!refKey.empty())
                         changed = keysWhere(refTable, refKey, refColumn, duplicate);
-                    run("update " + refTable + " set " + refColumn + " = :KEPT where " + refColumn + " = :DUP",
+                    run("update " + refTable + " set " + refColumn + " = :KEPT where " + refColumn +
+                            " = :DUP",
                         {{"KEPT", kept}, {"DUP", duplicate}});
                     for (std::int64_t id : changed)
                         THistoryDb::SaveRecord(refTable, refKey, id, htChanged, group);

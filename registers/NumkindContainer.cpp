@@ -10,8 +10,9 @@ namespace vendaria {
 
 namespace {
 
-TSimpleManager& manager() { return RequireSharedManager(); }
-
+TSimpleManager& manager() {
+    return RequireSharedManager();
+}
 
 } // namespace
 
@@ -30,12 +31,14 @@ bool TNumkindContainer::Reload() {
     t.Open();
     m_data.LoadFrom(t);
     int id = m_data.FieldIndexOrThrow("NUMKIND_ID"), prefix = m_data.FieldIndexOrThrow("NUMKIND_PREFIX"),
-        use = m_data.FieldIndexOrThrow("NUMKIND_USEPREFIX"), active = m_data.FieldIndexOrThrow("NUMKIND_ACTIVE"),
+        use = m_data.FieldIndexOrThrow("NUMKIND_USEPREFIX"),
+        active = m_data.FieldIndexOrThrow("NUMKIND_ACTIVE"),
         value = m_data.FieldIndexOrThrow("NUMKIND_VALUE");
     for (int pos = 0; pos < m_data.RecordCount(); ++pos) {
         int row = m_data.ViewRow(pos);
         m_items.push_back({static_cast<int>(m_data.Int(row, id)), TrimSet(m_data.Text(row, prefix), " "),
-                           m_data.Text(row, use) == "Y", m_data.Text(row, active) == "T", m_data.Int(row, value)});
+                           m_data.Text(row, use) == "Y", m_data.Text(row, active) == "T",
+                           m_data.Int(row, value)});
     }
     m_data.First();
     for (int pos = 0; pos < m_data.RecordCount(); ++pos)
@@ -130,7 +133,9 @@ bool lostTheRace(const EDatabaseError& e) {
 }
 } // namespace
 
-std::string TNumkindContainer::GetPrefixNumber(int id) { return GetPrefixNumber(id, manager()); }
+std::string TNumkindContainer::GetPrefixNumber(int id) {
+    return GetPrefixNumber(id, manager());
+}
 
 std::string TNumkindContainer::GetPrefixNumber(int id, TSimpleManager& on) {
     if (id <= 0)
@@ -162,9 +167,10 @@ std::string TNumkindContainer::UsePrefixText(const Value& value) {
 bool IsCounterUsed(int id) {
     // Every code list with a counter column.
     static const char* const columns[][2] = {
-        {"KAT_KL", "KAT_NUMKIND"},         {"LCSTYPE_NOM", "LT_NUMKIND"},   {"TP_KL", "TK_NUMKIND"},
-        {"NOTICETYPE", "NOTICETYPE_NUMKIND"}, {"TAXITYPE", "TAXITYPE_NUMKIND"}, {"ROOMREG_TYPE", "RRT_NUMKIND"},
-        {"CARMARK", "CARMARK_NUMKIND"},    {"CARMODEL", "CARMODEL_NUMKIND"},
+        {"KAT_KL", "KAT_NUMKIND"},        {"LCSTYPE_NOM", "LT_NUMKIND"},
+        {"TP_KL", "TK_NUMKIND"},          {"NOTICETYPE", "NOTICETYPE_NUMKIND"},
+        {"TAXITYPE", "TAXITYPE_NUMKIND"}, {"ROOMREG_TYPE", "RRT_NUMKIND"},
+        {"CARMARK", "CARMARK_NUMKIND"},   {"CARMODEL", "CARMODEL_NUMKIND"},
     };
     for (const auto& [table, column] : columns) {
         TSimpleQuery& q = manager().NewQuery();

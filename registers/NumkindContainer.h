@@ -23,7 +23,8 @@ struct TNomkindItem {
 
 class TNumkindContainer {
 public:
-    TNumkindContainer(std::string tableName = "NUMKINDDOC_NOM", std::string generatorName = "NUMKINDDOC_ID_GEN");
+    TNumkindContainer(std::string tableName = "NUMKINDDOC_NOM",
+                      std::string generatorName = "NUMKINDDOC_ID_GEN");
 
     bool Reload();
     bool AddCounter(const std::string& prefix, bool usePrefix);

@@ -26,10 +26,13 @@ const std::array<TRRegTableDesc, 13>& RegTableDescs() {
         {"Населени места", "", "", "", "", "", "", ""},
         {"Обекти", "", "", "", "", "", "", ""},
         {"Улици", "", "", "", "", "", "", ""},
-        {"Временни разрешения", "TP_ID", "TP_TYPE", "TP_NOMTXT", "TP_DTSTART", "TP_BREAKDATE", "TP_ERASED", "TERMPERM"},
-        {"Категории", "CAT_ID", "CAT_CATEGORY", "CAT_CERT", "CAT_CERTDATESTART", "CAT_BREAKDATE", "", "CATEGORIZE"},
+        {"Временни разрешения", "TP_ID", "TP_TYPE", "TP_NOMTXT", "TP_DTSTART", "TP_BREAKDATE", "TP_ERASED",
+         "TERMPERM"},
+        {"Категории", "CAT_ID", "CAT_CATEGORY", "CAT_CERT", "CAT_CERTDATESTART", "CAT_BREAKDATE", "",
+         "CATEGORIZE"},
         {"Разрешителни", "L_ID", "L_KIND", "L_NO", "L_DATASTART", "L_DTBREAK", "L_ERASED", "LICENSES"},
-        {"Уведомления", "OR_ID", "OR_KIND", "OR_NOMTXT", "OR_DTSTART", "OR_BREAKDATE", "OR_ERASED", "OBJECTREGISTER"},
+        {"Уведомления", "OR_ID", "OR_KIND", "OR_NOMTXT", "OR_DTSTART", "OR_BREAKDATE", "OR_ERASED",
+         "OBJECTREGISTER"},
         {"Таксита", "TAXI_ID", "TAXI_TYPE", "TAXI_REGNUM", "TAXI_DATESTART", "TAXI_BREAK", "", "TAXI"},
         {"Марка на превозното средство", "", "", "", "", "", "", ""},
         {"Модел на превозното средство", "", "", "", "", "", "", ""},
@@ -74,8 +77,8 @@ std::vector<std::string> RegReferences(int number) {
 }
 
 const std::array<const char*, 12>& MonthNames() {
-    static const std::array<const char*, 12> names = {"Януари", "Февруари", "Март",      "Април",
-                                                      "Май",    "Юни",      "Юли",       "Август",
+    static const std::array<const char*, 12> names = {"Януари",    "Февруари", "Март",    "Април",
+                                                      "Май",       "Юни",      "Юли",     "Август",
                                                       "Септември", "Октомври", "Ноември", "Декември"};
     return names;
 }

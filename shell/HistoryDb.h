@@ -30,7 +30,8 @@ public:
     static void SaveCar(std::int64_t id, int type, int group);
     static void SaveRoomReg(std::int64_t id, int type, int group);
     // A PAYMENT row by its three keys into PAYMENT_HIST (no group check).
-    static void SavePayment(std::int64_t paymentId, std::int64_t number, int paymentType, int type, int group);
+    static void SavePayment(std::int64_t paymentId, std::int64_t number, int paymentType, int type,
+                            int group);
 };
 
 } // namespace vendaria

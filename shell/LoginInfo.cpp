@@ -18,7 +18,11 @@ int AccessLevelFromUserName(const std::string& userName) {
     return c >= '0' && c <= '9' ? c - '0' : 9;
 }
 
-int AccessLevel() { return g_accessLevel; }
-void SetAccessLevel(int level) { g_accessLevel = level; }
+int AccessLevel() {
+    return g_accessLevel;
+}
+void SetAccessLevel(int level) {
+    g_accessLevel = level;
+}
 
 } // namespace vendaria

@@ -14,9 +14,13 @@ const char* const kPrivilegeMessage = "Не достатъчни права за
 
 namespace {
 
-TSimpleManager& manager() { return RequireSharedManager(); }
+TSimpleManager& manager() {
+    return RequireSharedManager();
+}
 
-template <typename Work> void inTransaction(Work&& work) { RunInTransaction(manager().Database(), work); }
+template <typename Work> void inTransaction(Work&& work) {
+    RunInTransaction(manager().Database(), work);
+}
 
 std::string trimmed(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r\n");

@@ -24,8 +24,7 @@ namespace vendaria {
 // text (converted to UTF-8).
 class EDatabaseError : public Exception {
 public:
-    EDatabaseError(std::string message, bool connectionLost = false, std::string sqlState = {},
-                   long code = 0)
+    EDatabaseError(std::string message, bool connectionLost = false, std::string sqlState = {}, long code = 0)
         : Exception(std::move(message)), m_lost(connectionLost), m_sqlState(std::move(sqlState)),
           m_code(code) {}
     const char* className() const noexcept override { return "EDatabaseError"; }

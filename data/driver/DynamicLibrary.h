@@ -38,7 +38,8 @@ private:
 // The bound functions of a client library, loaded once per file name for the life of the
 // process (statements and connections keep pointers into them). A failed load is not kept,
 // so a later call tries again.
-template <typename Api, typename Loader> const Api& LoadLibraryOnce(const std::string& fileName, Loader load) {
+template <typename Api, typename Loader>
+const Api& LoadLibraryOnce(const std::string& fileName, Loader load) {
     static std::mutex mutex;
     static auto* loaded = new std::map<std::string, std::unique_ptr<Api>>; // never freed on purpose
     std::lock_guard lock(mutex);

@@ -3,7 +3,6 @@
 #include "data/driver/Driver.h"
 #include "foundation/Cp1251.h"
 
-
 namespace vendaria {
 
 namespace {

@@ -1,6 +1,5 @@
 #include "data/driver/PostgresApi.h"
 
-
 namespace vendaria {
 
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/login/InteractiveLogin.h"
 
 #include "platform/login/LoginDialog.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
 #include "platform/login/PasswordChangeDialog.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QApplication>
 #include <QMessageBox>

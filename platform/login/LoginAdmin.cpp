@@ -5,14 +5,14 @@
 
 #include "foundation/TextUtils.h"
 #include "platform/login/BackendConfig.h"
-#include "shell/login/FixedAccounts.h"
 #include "platform/login/LoginDatabases.h"
-#include "shell/login/LoginExports.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
-#include "shell/login/LoginText.h"
 #include "platform/login/LoginUsers.h"
 #include "platform/login/PasswordHash.h"
+#include "shell/login/FixedAccounts.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
+#include "shell/login/LoginText.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "platform/login/LoginService.h"
 
+#include "platform/login/PasswordHash.h"
 #include "shell/login/LoginFolder.h"
 #include "shell/login/LoginText.h"
-#include "platform/login/PasswordHash.h"
 
 namespace vendaria {
 

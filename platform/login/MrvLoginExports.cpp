@@ -5,9 +5,9 @@
 #include "foundation/Cp1251.h"
 #include "platform/login/BackendConfig.h"
 #include "platform/login/InteractiveLogin.h"
+#include "platform/login/LoginService.h"
 #include "shell/login/LoginExports.h"
 #include "shell/login/LoginFolder.h"
-#include "platform/login/LoginService.h"
 #include "shell/login/LoginText.h"
 
 #include <QWidget>

@@ -12,9 +12,10 @@
 namespace vendaria::testing {
 
 struct FakeLog {
-    std::vector<std::string> events;   // "open", "close", "begin", "commit", "rollback", "prepare <sql>", "execute"
+    std::vector<std::string>
+        events; // "open", "close", "begin", "commit", "rollback", "prepare <sql>", "execute"
     int connectionsMade = 0;
-    std::string failNextExecute;       // message of an error raised by the next execute
+    std::string failNextExecute; // message of an error raised by the next execute
     bool failOpen = false;
     bool failNextExecuteLost = false;     // the next execute reports a lost connection
     bool dead = false;                    // the server has gone: alive() answers false
@@ -35,7 +36,7 @@ public:
         // Positional markers: "?" (Firebird), ":1" (Oracle), "$1" (PostgreSQL).
         for (size_t i = 0; i < m_sql.size(); ++i)
             m_params += m_sql[i] == '?' || ((m_sql[i] == ':' || m_sql[i] == '$') && i + 1 < m_sql.size() &&
-                                             std::isdigit(static_cast<unsigned char>(m_sql[i + 1])));
+                                            std::isdigit(static_cast<unsigned char>(m_sql[i + 1])));
         m_bound.assign(m_params, false);
     }
     std::size_t parameterCount() const override { return m_params; }

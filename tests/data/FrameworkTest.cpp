@@ -220,14 +220,14 @@ TEST_F(Framework, TransactionScope) {
     EXPECT_EQ(log.count("rollback"), 1);
     {
         auto outer = db.BeginScope();
-        {
-            auto inner = db.BeginScope();
-        } // inner level rolls back
+        { auto inner = db.BeginScope(); } // inner level rolls back
         try {
             outer->Commit();
             FAIL() << "an inner rollback must not be reported as a commit";
         } catch (const ESimpleInvalidOperation& e) {
-            EXPECT_STREQ(e.what(), "TSimpleTransactionScope.Commit -> Transaction was rollbacked but commit was intended.");
+            EXPECT_STREQ(
+                e.what(),
+                "TSimpleTransactionScope.Commit -> Transaction was rollbacked but commit was intended.");
         }
     }
     EXPECT_EQ(log.count("commit"), 1);
@@ -443,7 +443,10 @@ TEST_F(Framework, ManagerObjectsAndNames) {
     TSimpleManager manager(dtFirebird);
     int calls = 0;
     // The GUID source repeats itself: names must still never collide.
-    manager.SetGuidSource([&] { return ++calls % 3 ? "{11111111-2222-3333-4444-555555555555}" : "{AAAAAAAA-2222-3333-4444-555555555555}"; });
+    manager.SetGuidSource([&] {
+        return ++calls % 3 ? "{11111111-2222-3333-4444-555555555555}"
+                           : "{AAAAAAAA-2222-3333-4444-555555555555}";
+    });
     TSimpleQuery& a = manager.NewQuery();
     TSimpleQuery& b = manager.NewQuery();
     EXPECT_EQ(a.Name(), "A1111111122223333");
@@ -513,7 +516,8 @@ TEST_F(Framework, OracleStatementsAreGenerated) {
     manager.Database().AddSessionVariable("USER_ID", "5");
     for (const auto& e : log.events) {
         sequence = sequence || e == "prepare select L_ID_GEN.nextval from dual;";
-        session = session || e == "prepare begin \r\nDBMS_SESSION.SET_CONTEXT('CLIENTCONTEXT', :1, :2); \r\nend; ";
+        session =
+            session || e == "prepare begin \r\nDBMS_SESSION.SET_CONTEXT('CLIENTCONTEXT', :1, :2); \r\nend; ";
     }
     EXPECT_TRUE(sequence);
     EXPECT_TRUE(session);

@@ -19,12 +19,8 @@ TEST(Cp1251, KnownCharacters) {
         const char* utf8;
         const char* cp1251;
     } cases[] = {
-        {"АБВ абв", "\xC0\xC1\xC2 \xE0\xE1\xE2"},
-        {"Яя", "\xDF\xFF"},
-        {"Ёё№", "\xA8\xB8\xB9"},
-        {"€„“”–—", "\x88\x84\x93\x94\x96\x97"},
-        {"Ѓѓ", "\x81\x83"},
-        {"\xC2\xA0", "\xA0"}, // no-break space
+        {"АБВ абв", "\xC0\xC1\xC2 \xE0\xE1\xE2"}, {"Яя", "\xDF\xFF"}, {"Ёё№", "\xA8\xB8\xB9"},
+        {"€„“”–—", "\x88\x84\x93\x94\x96\x97"},   {"Ѓѓ", "\x81\x83"}, {"\xC2\xA0", "\xA0"}, // no-break space
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cp1251::fromUtf8(c.utf8), c.cp1251) << c.utf8;

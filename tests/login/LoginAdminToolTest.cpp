@@ -3,13 +3,13 @@
 
 #include "LoginTestFolder.h"
 #include "platform/login/BackendConfig.h"
-#include "shell/login/FixedAccounts.h"
 #include "platform/login/LoginDatabases.h"
-#include "shell/login/LoginExports.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
 #include "platform/login/LoginUsers.h"
 #include "platform/login/PasswordHash.h"
+#include "shell/login/FixedAccounts.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QProcess>
 #include <QStringList>

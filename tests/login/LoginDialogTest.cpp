@@ -3,8 +3,8 @@
 #include "platform/login/LoginDialog.h"
 
 #include "LoginTestFolder.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/PasswordChangeDialog.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,14 +4,14 @@
 #include "LoginTestFolder.h"
 #include "foundation/DatabaseAddress.h"
 #include "platform/login/BackendConfig.h"
-#include "shell/login/FixedAccounts.h"
-#include "shell/login/KeyFile.h"
 #include "platform/login/LoginDatabases.h"
-#include "shell/login/LoginExports.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginService.h"
 #include "platform/login/LoginUsers.h"
 #include "platform/login/PasswordHash.h"
+#include "shell/login/FixedAccounts.h"
+#include "shell/login/KeyFile.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "platform/login/BackendConfig.h"
 #include "platform/login/LoginDatabases.h"
-#include "shell/login/LoginExports.h"
-#include "shell/login/LoginFolder.h"
 #include "platform/login/LoginUsers.h"
 #include "platform/login/PasswordHash.h"
+#include "shell/login/LoginExports.h"
+#include "shell/login/LoginFolder.h"
 
 #include <QApplication>
 #include <cstdlib>

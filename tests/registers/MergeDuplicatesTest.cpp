@@ -2,8 +2,9 @@
 // one value with every reference pointing at it and a history of the change; a "%" or "_"
 // in a text never merges different values; a failed merge leaves everything as it was.
 
-#include "data/SimpleManager.h"
 #include "registers/MergeDuplicates.h"
+
+#include "data/SimpleManager.h"
 #include "registers/RegisterDescriptors.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
@@ -55,7 +56,8 @@ TEST_P(Merging, ThreeSpellingsOfOneStreetBecomeOne) {
     exec("insert into UL_KL (UL_ID, UL_TEXT) values (5, \"Шипка 5_0\")"); // same as "Шипка 50%" by LIKE only
     exec("insert into UL_KL (UL_ID, UL_TEXT) values (6, \"Шипка 500\")");
     for (int i = 1; i <= 6; ++i)
-        exec("insert into OBJECTS (O_ID, O_ULID) values (" + std::to_string(10 + i) + ", " + std::to_string(i) + ")");
+        exec("insert into OBJECTS (O_ID, O_ULID) values (" + std::to_string(10 + i) + ", " +
+             std::to_string(i) + ")");
 
     MergeResult r = MergeDuplicates("UL_KL", "UL_ID", RegReferences(3), "UL_TEXT");
     EXPECT_EQ(r.groups, 1);

@@ -2,8 +2,9 @@
 // adding, editing and deleting with history, the rollback of an added value, the lists
 // built from typed values, and the type-with-counter look-up.
 
-#include "data/SimpleManager.h"
 #include "registers/Nomenclature.h"
+
+#include "data/SimpleManager.h"
 #include "shell/LoginInfo.h"
 #include "shell/MainDataModule.h"
 #include "tests/support/SchemaDatabaseTest.h"
@@ -48,9 +49,9 @@ protected:
 
 TEST_P(Nomenclatures, ResolvingAndAddingByClearText) {
     TNomen& streets = nomens->Nomen("ul_kl");
-    EXPECT_EQ(streets.AddValue("УЛ ВИТОША"), 1); // the first value of an empty list gets key 1
+    EXPECT_EQ(streets.AddValue("УЛ ВИТОША"), 1);  // the first value of an empty list gets key 1
     EXPECT_EQ(streets.AddValue("ул. Витоша"), 1); // another spelling of the same street
-    EXPECT_EQ(streets.AddValue("-.,"), -1);      // only separators: nothing
+    EXPECT_EQ(streets.AddValue("-.,"), -1);       // only separators: nothing
     EXPECT_EQ(streets.AddValue(" Х"), 2);         // a blank and one letter trims to the letter
     EXPECT_EQ(streets.GetText(2), "Х");
     EXPECT_EQ(scalar("select count(*) from UL_KL"), 2);
@@ -96,7 +97,8 @@ TEST_P(Nomenclatures, EditorOperationsWriteHistory) {
         rows.emplace_back(static_cast<int>(q.Fields(0).AsInteger()), q.Fields(1).AsString());
     }
     q.Release();
-    EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{{1, "Оборище"}, {2, "Оборище ул."}, {3, "Оборище ул."}}));
+    EXPECT_EQ(rows, (std::vector<std::pair<int, std::string>>{
+                        {1, "Оборище"}, {2, "Оборище ул."}, {3, "Оборище ул."}}));
 
     TNomen& chars = nomens->Nomen("CHAR_KL");
     chars.SetSecondValue(3);

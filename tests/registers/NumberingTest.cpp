@@ -11,7 +11,6 @@
 #include "tests/support/SchemaDatabaseTest.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <thread>
 

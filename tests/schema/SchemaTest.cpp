@@ -25,7 +25,9 @@ protected:
         admin.RunScripts(false);
         admin.RunScripts(true);
     }
-    SchemaAdmin admin() const { return SchemaAdmin(targetOf(server()), DefaultSchemaRoot(), VENDARIA_VERSION); }
+    SchemaAdmin admin() const {
+        return SchemaAdmin(targetOf(server()), DefaultSchemaRoot(), VENDARIA_VERSION);
+    }
 };
 
 } // namespace
@@ -67,8 +69,13 @@ TEST_P(SchemaOnServer, ServerClearTextEqualsClientClearText) {
             << b;
     }
 
-    const char* phrases[] = {"гр. София", "ул. \"Цар Симеон\" № 12-А", "ЕТ 'Иван Петров - 90'", "ж.к. Младост 1, бл.5",
-                             "Ђурђевић; ѓ ќ ў ј ґ є і ї ѕ ё", "o'Brien_*+?/\\:#!", ""};
+    const char* phrases[] = {"гр. София",
+                             "ул. \"Цар Симеон\" № 12-А",
+                             "ЕТ 'Иван Петров - 90'",
+                             "ж.к. Младост 1, бл.5",
+                             "Ђурђевић; ѓ ќ ў ј ґ є і ї ѕ ё",
+                             "o'Brien_*+?/\\:#!",
+                             ""};
     for (const char* phrase : phrases) {
         q.Clear();
         q.ParamByName("S").SetAsString(phrase);
@@ -102,7 +109,9 @@ TEST_P(SchemaOnServer, CheckReportsAWrongVersion) {
 VENDARIA_INSTANTIATE_ALL_SERVER_TESTS(SchemaOnServer);
 
 TEST(SchemaScripts, StatementsEndWithASlashLine) {
-    auto statements = SplitSchemaScript("-- comment\ncreate table A (X integer)\n/\n\ncreate procedure P as\nbegin\n  X = 1;\nend\n/\n-- end\n", "t.sql");
+    auto statements = SplitSchemaScript("-- comment\ncreate table A (X integer)\n/\n\ncreate procedure P "
+                                        "as\nbegin\n  X = 1;\nend\n/\n-- end\n",
+                                        "t.sql");
     ASSERT_EQ(statements.size(), 2u);
     EXPECT_EQ(statements[0].text, "-- comment\ncreate table A (X integer)");
     EXPECT_EQ(statements[1].line, 5);

@@ -2,13 +2,12 @@
 // present, silent login filling the login record, the fixed accounts, wrong passwords and
 // missing files, and the cash desk's application checks.
 
+#include "shell/HybridLogin.h"
+
 #include "shell/login/FixedAccounts.h"
 #include "shell/login/LoginExports.h"
 #include "shell/login/LoginFolder.h"
-#include "shell/HybridLogin.h"
 #include "tests/login/LoginTestFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace vendaria;
 using namespace vendaria::test;
@@ -87,11 +87,13 @@ TEST_F(HybridLoginTest, UserManagementBackEndWithFixedAccounts) {
     EXPECT_EQ(AccessLevelFromUserName(info.Database.UserName), 6);
 
     TRLoginInfo op;
-    ASSERT_TRUE(HybridLogin::SilentLogin("AVENDARIA", "l_data", op, true, kOperator.password, kOperator.login));
+    ASSERT_TRUE(
+        HybridLogin::SilentLogin("AVENDARIA", "l_data", op, true, kOperator.password, kOperator.login));
     EXPECT_EQ(op.Database.UserName, "vopr7");
     EXPECT_EQ(op.User.FullName, "Мария Георгиева"); // no middle name: one blank
     TRLoginInfo raw;
-    ASSERT_TRUE(HybridLogin::SilentLogin("AVENDARIA", "l_data", raw, false, kOperator.password, kOperator.login));
+    ASSERT_TRUE(
+        HybridLogin::SilentLogin("AVENDARIA", "l_data", raw, false, kOperator.password, kOperator.login));
     EXPECT_EQ(raw.Database.UserName, "VENDOPER");
 
     // The cash desk's application.
@@ -130,7 +132,8 @@ TEST_F(HybridLoginTest, RefusalsAndMissingFiles) {
         if (older)
             onlyOlderBackEnd();
         TRLoginInfo info;
-        EXPECT_FALSE(HybridLogin::SilentLogin("AVENDARIA", "l_data", info, true, "wrong", kAdmin.login)) << older;
+        EXPECT_FALSE(HybridLogin::SilentLogin("AVENDARIA", "l_data", info, true, "wrong", kAdmin.login))
+            << older;
         EXPECT_FALSE(info.LoggedIn);
         EXPECT_TRUE(info.Database.Password.empty());
         // A user name longer than 50 characters is cut, not an error.
@@ -148,7 +151,8 @@ TEST_F(HybridLoginTest, InteractiveLoginThroughEitherLibrary) {
             onlyOlderBackEnd();
         TRLoginInfo info;
         AnswerLoginDialog(kOperator);
-        ASSERT_TRUE(HybridLogin::Login("AVENDARIA", "l_data", info, true)) << older << HybridLogin::LastError();
+        ASSERT_TRUE(HybridLogin::Login("AVENDARIA", "l_data", info, true))
+            << older << HybridLogin::LastError();
         EXPECT_EQ(info.UserManagementBackEnd, !older);
         EXPECT_EQ(info.User.UserId, kOperator.id);
         EXPECT_EQ(info.User.LoginName, "operator");

@@ -21,8 +21,8 @@ protected:
         LoginInfo().User = {7, "petrov", "Петър Петров", "", ""};
         LogInit(SharedManager(), 7, 3, "L", "petrov");
         exec("delete from ACTIONLOG");
-        for (const char* t : {"FIRMS", "FIRMS_HIST", "OBJECTS", "OBJECTS_HIST", "OBJECTOWNER", "OBJECTOWNER_HIST",
-                              "LICENSES", "LICENSES_HIST", "CITY_KL_HIST"})
+        for (const char* t : {"FIRMS", "FIRMS_HIST", "OBJECTS", "OBJECTS_HIST", "OBJECTOWNER",
+                              "OBJECTOWNER_HIST", "LICENSES", "LICENSES_HIST", "CITY_KL_HIST"})
             exec(std::string("delete from ") + t);
     }
     void TearDown() override {
@@ -99,12 +99,14 @@ TEST_P(LogHistory, AFailedLogEntryNeverUndoesTheSave) {
 
 TEST_P(LogHistory, APermitSnapshotWritesEveryRowOnceInOrder) {
     insert("CITY_KL", {{"CK_ID", Value(9001)}, {"CK_TEXT", Value("Тестово")}});
-    insert("FIRMS", {{"F_ID", Value(1)}, {"F_ONLYPER", Value("F")}, {"F_CITY", Value(9001)}});   // the manager
+    insert("FIRMS", {{"F_ID", Value(1)}, {"F_ONLYPER", Value("F")}, {"F_CITY", Value(9001)}}); // the manager
     insert("FIRMS", {{"F_ID", Value(2)}, {"F_ONLYPER", Value("F")}, {"F_MANAGERID", Value(1)}}); // the holder
     insert("OBJECTS", {{"O_ID", Value(30)}, {"O_CITY", Value(0)}, {"O_DEPUTYID", Value(2)}});
-    insert("OBJECTOWNER", {{"OBJECTOWNER_ID", Value(40)}, {"OBJECTOWNER_OBJECTID", Value(30)},
+    insert("OBJECTOWNER", {{"OBJECTOWNER_ID", Value(40)},
+                           {"OBJECTOWNER_OBJECTID", Value(30)},
                            {"OBJECTOWNER_OWNERID", Value(2)}});
-    insert("LICENSES", {{"L_ID", Value(50)}, {"L_FIRM", Value(2)}, {"L_OBJ", Value(30)}, {"L_KIND", Value(0)}});
+    insert("LICENSES",
+           {{"L_ID", Value(50)}, {"L_FIRM", Value(2)}, {"L_OBJ", Value(30)}, {"L_KIND", Value(0)}});
 
     int group = newGroup();
     THistoryDb::SaveLicence(50, htAdded, group);

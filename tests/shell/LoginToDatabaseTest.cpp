@@ -3,8 +3,8 @@
 
 #include "data/SimpleManager.h"
 #include "platform/login/LoginDatabases.h"
-#include "shell/login/LoginFolder.h"
 #include "shell/HybridLogin.h"
+#include "shell/login/LoginFolder.h"
 #include "tests/login/LoginTestFolder.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
@@ -37,8 +37,8 @@ TEST_P(LoginToDatabase, TheLoggedInUserReachesTheDatabase) {
     databases.save(folder.file(kLoginDatabasesFile));
 
     TRLoginInfo info;
-    ASSERT_TRUE(HybridLogin::SilentLogin("AVENDARIA", "l_data", info, false, vendaria::test::kOperator.password,
-                                         vendaria::test::kOperator.login))
+    ASSERT_TRUE(HybridLogin::SilentLogin("AVENDARIA", "l_data", info, false,
+                                         vendaria::test::kOperator.password, vendaria::test::kOperator.login))
         << HybridLogin::LastError();
     const TRDatabase& db = info.Database;
     EXPECT_EQ(db.IsPostgre, s.dialect == 2);

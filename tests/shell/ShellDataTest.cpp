@@ -11,10 +11,9 @@
 #include "shell/UserSetting.h"
 #include "tests/support/SchemaDatabaseTest.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace vendaria;
 
@@ -33,7 +32,7 @@ protected:
     }
     // Rows of a history table for a key, as (type, text) pairs.
     std::vector<std::pair<int, std::string>> history(const std::string& table, const std::string& key,
-                                                      const std::string& textColumn, int id) {
+                                                     const std::string& textColumn, int id) {
         TSimpleQuery& q = SharedManager()->NewQuery();
         q.ParamByName("K").SetAsInteger(id);
         q.Execute("select HISTORY_TYPE, " + textColumn + " as T, USER_ID from " + table + " where " + key +
@@ -42,7 +41,8 @@ protected:
         std::vector<std::pair<int, std::string>> rows;
         for (; !q.Eof(); q.Next()) {
             EXPECT_EQ(q.FieldByName("USER_ID").AsInteger(), 42);
-            rows.emplace_back(static_cast<int>(q.FieldByName("HISTORY_TYPE").AsInteger()), q.FieldByName("T").AsString());
+            rows.emplace_back(static_cast<int>(q.FieldByName("HISTORY_TYPE").AsInteger()),
+                              q.FieldByName("T").AsString());
         }
         q.Release();
         return rows;
@@ -58,14 +58,15 @@ TEST_P(ShellData, SystemStringsRoundTripWithHistory) {
     SysString::SetString(901, "стойност"); // a change of letter case is a change
     SysString::SetString(901, "стойност"); // the same text writes nothing
     EXPECT_EQ(SysString::GetString(901), "стойност");
-    EXPECT_EQ(history("system_strings_hist", "sys_id", "sys_str", 901), (History{{1, "Стойност"}, {2, "стойност"}}));
+    EXPECT_EQ(history("system_strings_hist", "sys_id", "sys_str", 901),
+              (History{{1, "Стойност"}, {2, "стойност"}}));
 
     struct Case {
         const char* stored;
         bool def;
         bool expected;
-    } bools[] = {{"2", false, true}, {"1", false, true}, {"0", true, false}, {"abc", true, true}, {"-1", false, false},
-                 {"-1", true, true}};
+    } bools[] = {{"2", false, true},  {"1", false, true},   {"0", true, false},
+                 {"abc", true, true}, {"-1", false, false}, {"-1", true, true}};
     for (const auto& c : bools) {
         SysString::SetString(902, c.stored);
         EXPECT_EQ(SysString::GetBoolDef(902, c.def), c.expected) << c.stored;
@@ -81,7 +82,8 @@ TEST_P(ShellData, SystemStringsRoundTripWithHistory) {
     // The FTP password is kept, but its history holds only a mask.
     SysString::SetString(SystemString::FtpPassword, "тайна");
     EXPECT_EQ(SysString::GetString(SystemString::FtpPassword), "тайна");
-    for (const auto& [type, text] : history("system_strings_hist", "sys_id", "sys_str", SystemString::FtpPassword))
+    for (const auto& [type, text] :
+         history("system_strings_hist", "sys_id", "sys_str", SystemString::FtpPassword))
         EXPECT_EQ(text.find("тайна"), std::string::npos);
 }
 
@@ -141,7 +143,8 @@ TEST_P(ShellData, RightsByLevelAndByExplicitList) {
         {"1101;1102;", 9, 9, 1102, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RightsAllow(c.rights, c.level, c.minimum, c.action), c.allowed) << c.rights << " " << c.action;
+        EXPECT_EQ(RightsAllow(c.rights, c.level, c.minimum, c.action), c.allowed)
+            << c.rights << " " << c.action;
 
     SetAccessLevel(7);
     EXPECT_TRUE(CheckRight(8, 1301));
